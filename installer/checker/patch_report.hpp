@@ -1,0 +1,45 @@
+#pragma once
+// What the patch checker tells an author about a patch before it ships, with
+// the installer's own rules: the configuration, the files and the places they
+// land, the names and path lengths Windows takes.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "installer/patch/windows/patch_files.hpp"
+
+// What the checker found, gathered by its Windows edge.
+struct patch_report_input {
+    std::wstring folder;               // the distribution folder checked
+    bool config_loaded = false;
+    std::wstring config_error;         // the installer's own error text, when it did not load
+    std::wstring config_file_name;     // config.json's name as the folder holds it; empty when absent
+    std::wstring game_name;            // from config.json, when it loaded
+    std::wstring process_name;
+    std::vector<std::wstring> files;   // places below archives of the files the installer copies
+    std::wstring listing_error;        // the listing's error, when archives could not be walked
+    listing_notes notes;
+};
+
+enum class report_kind { note, copy, warning, problem };
+
+struct report_line {
+    report_kind kind;
+    std::wstring text;
+};
+
+struct patch_report {
+    std::vector<report_line> lines;
+    std::size_t problems = 0;
+    bool ready() const { return problems == 0; }
+};
+
+// The folder a typical Steam install puts a game in, with the game's name
+// standing for its folder name.
+inline constexpr wchar_t typical_steam_folder[] = L"C:\\Program Files (x86)\\Steam\\steamapps\\common\\";
+
+patch_report build_patch_report(const patch_report_input& input);
+
+// One line each, prefixed by its kind ("copy:", "warning:", "problem:"),
+// and the verdict last.
+std::wstring render_patch_report(const patch_report& report);
