@@ -14,7 +14,8 @@
 #include "installer/deploy/windows/game_lock.hpp"
 #include "installer/deploy/windows/install.hpp"
 #include "installer/deploy/windows/journal_file.hpp"
-#include "installer/deploy/windows/recover.hpp"
+#include "installer/deploy/recover.hpp"
+#include "installer/deploy/windows/game_files.hpp"
 #include "installer/patch/config.hpp"
 #include "installer/patch/windows/patch_files.hpp"
 #include "installer/patch/windows/patch_pairs.hpp"
@@ -58,14 +59,16 @@ int wmain() {
     if (!folder) return 1;
     std::optional<game_lock> lock;
     journal_file journal(*folder);
+    const journal_operations journal_ops = journal.operations();
+    const disk_operations disk = game_folder_operations(*folder);
     recovery_result recovered;
     step("lock", [&] { lock.emplace(take_game_lock(*folder)); });
-    step("recovery (the journal read)", [&] { recovered = recover_interrupted_run(*folder, journal); });
+    step("recovery (the journal read)", [&] { recovered = recover_interrupted_run(*folder, journal_ops, disk); });
     std::vector<patch_file> files;
     step("listing", [&] { files = collect_patch_files(archives); });
     step("plan and checks", [&] {
         install_request request{*folder, archives, pair_patch_files(files, archives), config.keep_originals, {}};
-        install_patch(request, journal, recovered.journal);
+        install_patch(request, journal_ops, disk, recovered.journal);
     });
     return 0;
 }

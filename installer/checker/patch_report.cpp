@@ -109,9 +109,12 @@ const wchar_t* name_fault_reason(path_fault fault) {
         return L"a device's name, such as CON, NUL, COM1 or LPT1";
     case path_fault::trailing_dot_or_space:
         return L"a dot or a blank at its end, which Windows drops";
-    default:
-        return L"a form Windows cannot take";
+    case path_fault::none:
+    case path_fault::too_long:
+    case path_fault::device_form:
+        break;
     }
+    return L"a form Windows cannot take";
 }
 
 // A name the shell cannot take, in any element of a place below archives.

@@ -41,6 +41,11 @@ enum class check_problem_kind {
     originals_discarded,    // the install deleted the original of `file` (keep_originals was off)
     game_changed,           // `file` is not as the install left it: the game has changed since
     original_missing,       // the original `file` that the install set aside is gone
+    original_changed,       // the original `file` is not as the install set it aside
+    // What lies on disk:
+    journal_damaged,        // the journal `file` breaks its rules: changed or damaged by another program
+    linked_file,            // `file` is a link (or reached through one) that the run cannot handle as itself
+    place_not_free,         // where the patch adds `file`, something stands that Windows does not list (a link)
 };
 
 struct check_problem {

@@ -158,6 +158,7 @@ private:
         if (there) {
             // Its own spelling, so that whatever comes back gets its own name.
             planned.place = earlier ? earlier->place : paths::child(*folder, there->name);
+            planned.aside_stamp = there->stamp;
             if (!earlier) {
                 planned.action = file_action::replace;
                 planned.aside = aside_for(planned.place, original_suffix);
@@ -168,7 +169,10 @@ private:
                 // Changed since that install wrote it: the game's own newer file.
                 planned.action = file_action::refresh;
                 planned.aside = aside_for(planned.place, original_suffix);
-                if (earlier->original == original_state::kept) planned.former = earlier->original_place;
+                if (earlier->original == original_state::kept) {
+                    planned.former = earlier->original_place;
+                    planned.former_stamp = earlier->original_stamp;
+                }
             }
         } else {
             planned.place = earlier ? earlier->place : file.place;

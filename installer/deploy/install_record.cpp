@@ -27,17 +27,18 @@ void apply(install_record& record, const journal_run& run) {
     for (const planned_file& file : run.plan.files) {
         recorded_file* entry = find(record, file.place);
         if (!entry) {
-            record.files.push_back({file.place, original_state::none, {}, {}});
+            record.files.push_back({file.place, original_state::none, {}, {}, {}});
             entry = &record.files.back();
         }
         switch (file.action) {
         case file_action::add:
-            *entry = {file.place, original_state::none, {}, {}};
+            *entry = {file.place, original_state::none, {}, {}, {}};
             break;
         case file_action::replace:
         case file_action::refresh:
             entry->original = set_aside;
             entry->original_place = run.plan.keep_originals ? file.aside : std::wstring();
+            entry->original_stamp = run.plan.keep_originals ? file.aside_stamp : std::nullopt;
             break;
         case file_action::update:  // the earlier original stays
         case file_action::take_away:

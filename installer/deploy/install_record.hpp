@@ -2,6 +2,7 @@
 // What the installs a journal holds have left in the game folder: every file
 // they wrote, what became of the original at its place, and the folders they
 // created. The remover gives this back; the next install builds on it.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct recorded_file {
     original_state original = original_state::none;
     std::wstring original_place;
     file_stamp written;  // what the install left at `place`
+    std::optional<file_stamp> original_stamp = {};  // the kept original's, when the journal recorded it
 };
 
 struct install_record {

@@ -3,55 +3,18 @@
 #include <charconv>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
+#include "common/ascii.hpp"
 #include "common/wtf8.hpp"
+#include "installer/deploy/set_aside_name.hpp"
+#include "installer/patch/path_rules.hpp"
 
 namespace {
 
-constexpr std::string_view header_line = "patch journal 1";
-
-struct verb {
-    file_action action;
-    std::string_view name;
-    std::size_t names;  // fields after the place that are names
-    bool stamped;       // a size and a time follow
-};
-constexpr verb verbs[] = {
-    {file_action::add, "add", 0, true},
-    {file_action::replace, "replace", 1, true},
-    {file_action::update, "update", 1, true},
-    {file_action::refresh, "refresh", 2, true},
-    {file_action::take_away, "take away", 1, false},
-    {file_action::restore, "restore", 2, false},
-};
-
-const verb& verb_of(file_action action) {
-    for (const verb& v : verbs) {
-        if (v.action == action) return v;
-    }
-    throw std::logic_error("journal: an action without a verb");
-}
-
-std::string_view stage_name(run_kind kind, run_stage stage) {
-    switch (stage) {
-    case run_stage::planning:
-        break;
-    case run_stage::planned:
-        return "planned";
-    case run_stage::set_aside:
-        return "set aside";
-    case run_stage::copied:
-        return kind == run_kind::install ? "copied" : "restored";
-    case run_stage::verified:
-        return "verified";
-    case run_stage::kept:
-        return kind == run_kind::install ? "kept" : "removed";
-    case run_stage::cleaned:
-        return "cleaned";
-    }
-    throw std::logic_error("journal: a stage without a record");
-}
+constexpr std::string_view header_line = "patch journal 2";
+constexpr std::string_view first_header_line = "patch journal 1";
 
 // A name as one field: tabs and line ends would split the record, and no
 // name the plan holds may carry them.
@@ -71,6 +34,10 @@ void add_fields(std::string& text, std::initializer_list<std::string> fields) {
     }
 }
 
+void add_stamp(std::string& text, const file_stamp& stamp) {
+    add_fields(text, {std::to_string(stamp.size), std::to_string(stamp.last_write)});
+}
+
 std::vector<std::string_view> split_fields(std::string_view line) {
     std::vector<std::string_view> fields;
     for (;;) {
@@ -88,88 +55,178 @@ std::optional<std::uint64_t> number(std::string_view text) {
     return value;
 }
 
-std::optional<file_stamp> stamp_of(std::string_view size, std::string_view time) {
-    const std::optional<std::uint64_t> bytes = number(size);
-    const std::optional<std::uint64_t> ticks = number(time);
-    if (!bytes || !ticks) return std::nullopt;
-    return file_stamp{*bytes, *ticks};
+// Folds ASCII letters only: two names Windows tells apart are told apart
+// here too, so a plan of ours always passes.
+std::wstring folded(std::wstring_view name) {
+    std::wstring out(name);
+    for (wchar_t& c : out) c = ascii_upper(c);
+    return out;
 }
 
-// One record applied to the run it belongs to; false when it does not fit
-// there (torn, damaged, or out of order).
-bool apply_record(std::string_view line, std::vector<journal_run>& runs, std::size_t line_start) {
-    const std::vector<std::string_view> fields = split_fields(line);
-    const std::string_view name = fields[0];
-    if (name == "run") {
-        if (!runs.empty() && runs.back().reached < run_stage::kept) return false;
+// Whether `aside` is a name the planner gives what stands at `place` under
+// `suffix` (set_aside_name's first attempt, or a later one).
+bool is_aside_name_of(const std::wstring& place, const std::wstring& aside, std::wstring_view suffix) {
+    if (aside == set_aside_name(place, suffix, 1)) return true;
+    const std::size_t dash = aside.rfind(L'-');
+    if (dash == std::wstring::npos) return false;
+    const std::optional<std::uint64_t> attempt = number(to_wtf8(aside.substr(dash + 1)));
+    if (!attempt || *attempt < 2 || *attempt > max_set_aside_attempts) return false;
+    return aside == set_aside_name(place, suffix, static_cast<unsigned>(*attempt));
+}
+
+// Reads a journal's lines into runs, checking each record against the rules
+// of a plan (plan.hpp) as it goes.
+class journal_reader {
+public:
+    explicit journal_reader(bool first_version) : first_version_(first_version) {}
+
+    // False when the line breaks a rule.
+    bool apply(std::string_view line, std::size_t line_start) {
+        fields_ = split_fields(line);
+        const std::string_view name = fields_[0];
+        if (name == "run") return begin_run(line_start);
+        if (runs_.empty()) return false;
+        journal_run& run = runs_.back();
+        for (const file_meaning& meaning : file_meanings()) {
+            if (name == meaning.verb) return add_file(run, meaning);
+        }
+        if (name == "folder") return add_folder(run);
+        if (name == "wrote") return add_written(run);
+        if (name == "putting back") {
+            if (fields_.size() != 1 || run.reached == run_stage::planning || run.reached >= run_stage::kept) {
+                return false;
+            }
+            run.putting_back = true;
+            return true;
+        }
+        // A stage: the next one, in order, and none once putting back began.
+        if (fields_.size() != 1 || run.putting_back) return false;
+        const std::optional<run_stage> next = next_stage(run.plan.kind, run.reached);
+        if (!next || name != stage_name(run.plan.kind, *next)) return false;
+        run.reached = *next;
+        return true;
+    }
+
+    std::vector<journal_run> take_runs() { return std::move(runs_); }
+
+private:
+    bool begin_run(std::size_t line_start) {
+        if (!runs_.empty() && runs_.back().reached < run_stage::kept) return false;
+        const std::size_t stamped = first_version_ ? 0 : 1;
         journal_run run;
         run.begins_at = line_start;
-        if (fields.size() == 3 && fields[1] == "install" &&
-            (fields[2] == "keep originals" || fields[2] == "discard originals")) {
+        if (fields_.size() == 3 + stamped && fields_[1] == "install" &&
+            (fields_[2] == "keep originals" || fields_[2] == "discard originals")) {
             run.plan.kind = run_kind::install;
-            run.plan.keep_originals = fields[2] == "keep originals";
-        } else if (fields.size() == 2 && fields[1] == "remove") {
+            run.plan.keep_originals = fields_[2] == "keep originals";
+        } else if (fields_.size() == 2 + stamped && fields_[1] == "remove") {
             run.plan.kind = run_kind::remove;
         } else {
             return false;
         }
-        runs.push_back(std::move(run));
+        if (!first_version_) {
+            run.started = number(fields_.back());
+            if (!run.started) return false;
+        }
+        runs_.push_back(std::move(run));
+        names_.clear();
+        copied_.clear();
         return true;
     }
-    if (runs.empty()) return false;
-    journal_run& run = runs.back();
-    const bool planning = run.reached == run_stage::planning;
 
-    for (const verb& v : verbs) {
-        if (name != v.name) continue;
-        const bool for_this_kind = (v.action == file_action::take_away || v.action == file_action::restore) ==
-                                   (run.plan.kind == run_kind::remove);
-        if (!planning || !for_this_kind || fields.size() != 2 + v.names + (v.stamped ? 2 : 0)) return false;
+    // Invariant 2: each name once in a run.
+    bool claim(const std::wstring& name) { return names_.insert(folded(name)).second; }
+
+    std::optional<std::wstring> name_at(std::size_t index) const {
+        if (index >= fields_.size()) return std::nullopt;
+        return from_wtf8(fields_[index]);
+    }
+
+    std::optional<file_stamp> stamp_at(std::size_t index) const {
+        if (index + 1 >= fields_.size()) return std::nullopt;
+        const std::optional<std::uint64_t> size = number(fields_[index]);
+        const std::optional<std::uint64_t> time = number(fields_[index + 1]);
+        if (!size || !time) return std::nullopt;
+        return file_stamp{*size, *time};
+    }
+
+    bool add_file(journal_run& run, const file_meaning& meaning) {
+        if (run.reached != run_stage::planning || meaning.kind != run.plan.kind) return false;
         planned_file file;
-        file.action = v.action;
-        std::optional<std::wstring> place = from_wtf8(fields[1]);
-        std::optional<std::wstring> aside = v.names >= 1 ? from_wtf8(fields[2]) : std::wstring();
-        std::optional<std::wstring> former = v.names >= 2 ? from_wtf8(fields[3]) : std::wstring();
-        if (!place || !aside || !former || place->empty()) return false;
+        file.action = meaning.action;
+        std::size_t at = 1;
+        std::optional<std::wstring> place = name_at(at++);
+        if (!place || !is_plain_place(*place) || !claim(*place)) return false;
         file.place = std::move(*place);
-        file.aside = std::move(*aside);
-        file.former = std::move(*former);
-        if (v.stamped) {
-            std::optional<file_stamp> stamp = stamp_of(fields[2 + v.names], fields[3 + v.names]);
-            if (!stamp) return false;
-            file.source_stamp = *stamp;
+        if (!meaning.aside_suffix.empty()) {
+            std::optional<std::wstring> aside = name_at(at++);
+            if (!aside) return false;
+            if (aside->empty() ? !meaning.aside_may_be_absent
+                               : !is_aside_name_of(file.place, *aside, meaning.aside_suffix) || !claim(*aside)) {
+                return false;
+            }
+            file.aside = std::move(*aside);
         }
+        if (meaning.has_former) {
+            std::optional<std::wstring> former = name_at(at++);
+            if (!former) return false;
+            // A removal always brings an original back; a refresh has one
+            // only when the earlier install kept it.
+            const bool may_be_empty = meaning.action == file_action::refresh;
+            if (former->empty() ? !may_be_empty
+                                : !is_aside_name_of(file.place, *former, original_suffix) || !claim(*former)) {
+                return false;
+            }
+            file.former = std::move(*former);
+        }
+        if (meaning.copies) {
+            const std::optional<file_stamp> source = stamp_at(at);
+            if (!source) return false;
+            file.source_stamp = *source;
+            at += 2;
+            copied_.insert(folded(file.place));
+        }
+        if (!first_version_) {
+            if (!file.aside.empty()) {
+                file.aside_stamp = stamp_at(at);
+                if (!file.aside_stamp) return false;
+                at += 2;
+            }
+            if (!file.former.empty()) {
+                file.former_stamp = stamp_at(at);
+                if (!file.former_stamp) return false;
+                at += 2;
+            }
+        }
+        if (at != fields_.size()) return false;
         run.plan.files.push_back(std::move(file));
         return true;
     }
-    if (name == "folder") {
-        std::optional<std::wstring> place = fields.size() == 2 ? from_wtf8(fields[1]) : std::nullopt;
-        if (!planning || !place || place->empty()) return false;
+
+    bool add_folder(journal_run& run) {
+        if (run.reached != run_stage::planning || fields_.size() != 2) return false;
+        std::optional<std::wstring> place = name_at(1);
+        if (!place || !is_plain_place(*place) || !claim(*place)) return false;
         run.plan.folders.push_back(std::move(*place));
         return true;
     }
-    if (name == "wrote") {
-        if (run.reached != run_stage::copied || run.putting_back || fields.size() != 4) return false;
-        std::optional<std::wstring> place = from_wtf8(fields[1]);
-        std::optional<file_stamp> stamp = stamp_of(fields[2], fields[3]);
-        if (!place || !stamp) return false;
+
+    // Only for a file the run copied, once, between "copied" and "verified".
+    bool add_written(journal_run& run) {
+        if (run.reached != run_stage::copied || run.putting_back || fields_.size() != 4) return false;
+        std::optional<std::wstring> place = name_at(1);
+        const std::optional<file_stamp> stamp = stamp_at(2);
+        if (!place || !stamp || copied_.erase(folded(*place)) == 0) return false;
         run.written.push_back({std::move(*place), *stamp});
         return true;
     }
-    if (name == "putting back") {
-        if (fields.size() != 1 || planning || run.reached >= run_stage::kept) return false;
-        run.putting_back = true;
-        return true;
-    }
-    // A stage: the next one, in order, and none once putting back began.
-    if (fields.size() != 1 || run.putting_back || run.reached == run_stage::cleaned) return false;
-    auto next = static_cast<run_stage>(static_cast<int>(run.reached) + 1);
-    // A removal verifies nothing: the originals come back by renaming.
-    if (run.plan.kind == run_kind::remove && next == run_stage::verified) next = run_stage::kept;
-    if (name != stage_name(run.plan.kind, next)) return false;
-    run.reached = next;
-    return true;
-}
+
+    bool first_version_;
+    std::vector<std::string_view> fields_;
+    std::vector<journal_run> runs_;
+    std::set<std::wstring> names_;   // folded, of the last run
+    std::set<std::wstring> copied_;  // folded places of the last run that may have a "wrote" line
+};
 
 }  // namespace
 
@@ -185,17 +242,21 @@ std::string journal_header() {
     return text;
 }
 
-std::string plan_records(const run_plan& plan) {
-    std::string text = plan.kind == run_kind::remove ? "run\tremove\n"
-                       : plan.keep_originals          ? "run\tinstall\tkeep originals\n"
-                                                      : "run\tinstall\tdiscard originals\n";
+std::string plan_records(const run_plan& plan, std::uint64_t started) {
+    std::string text = plan.kind == run_kind::remove ? "run\tremove"
+                       : plan.keep_originals          ? "run\tinstall\tkeep originals"
+                                                      : "run\tinstall\tdiscard originals";
+    add_fields(text, {std::to_string(started)});
+    text += '\n';
     for (const planned_file& file : plan.files) {
-        const verb& v = verb_of(file.action);
-        text += v.name;
+        const file_meaning& meaning = meaning_of(file.action);
+        text += meaning.verb;
         add_fields(text, {field(file.place)});
-        if (v.names >= 1) add_fields(text, {field(file.aside)});
-        if (v.names >= 2) add_fields(text, {field(file.former)});
-        if (v.stamped) add_fields(text, {std::to_string(file.source_stamp.size), std::to_string(file.source_stamp.last_write)});
+        if (!meaning.aside_suffix.empty()) add_fields(text, {field(file.aside)});
+        if (meaning.has_former) add_fields(text, {field(file.former)});
+        if (meaning.copies) add_stamp(text, file.source_stamp);
+        if (!file.aside.empty()) add_stamp(text, file.aside_stamp.value_or(file_stamp{}));
+        if (!file.former.empty()) add_stamp(text, file.former_stamp.value_or(file_stamp{}));
         text += '\n';
     }
     for (const std::wstring& folder : plan.folders) {
@@ -208,7 +269,9 @@ std::string plan_records(const run_plan& plan) {
 }
 
 std::string stage_record(run_kind kind, run_stage stage) {
-    std::string text(stage_name(kind, stage));
+    const std::string_view name = stage_name(kind, stage);
+    if (name.empty()) throw std::logic_error("journal: a stage without a record");
+    std::string text(name);
     text += '\n';
     return text;
 }
@@ -219,7 +282,8 @@ std::string written_records(const std::vector<written_file>& files) {
     std::string text;
     for (const written_file& file : files) {
         text += "wrote";
-        add_fields(text, {field(file.place), std::to_string(file.stamp.size), std::to_string(file.stamp.last_write)});
+        add_fields(text, {field(file.place)});
+        add_stamp(text, file.stamp);
         text += '\n';
     }
     return text;
@@ -227,8 +291,19 @@ std::string written_records(const std::vector<written_file>& files) {
 
 journal_contents read_journal(std::string_view text) {
     journal_contents contents;
-    std::size_t at = 0;
-    bool header_seen = false;
+    const std::size_t header_end = text.find('\n');
+    // Without a complete first line (a header torn by a power cut, or the
+    // zeros a drive may leave there) nothing was planned, so nothing changed.
+    if (header_end == std::string_view::npos) return contents;
+    std::string_view header = text.substr(0, header_end);
+    if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+    if (header != header_line && header != first_header_line) {
+        contents.readable = false;
+        return contents;
+    }
+    journal_reader reader(header == first_header_line);
+    std::size_t at = header_end + 1;
+    contents.sound_size = at;
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) break;  // torn: the line was never finished
@@ -236,19 +311,12 @@ journal_contents read_journal(std::string_view text) {
         const std::size_t line_start = at;
         at = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!header_seen) {
-            // Only a complete first line tells another format.
-            if (line != header_line) {
-                contents.readable = false;
-                return contents;
-            }
-            header_seen = true;
-            continue;
+        if (!line.empty() && line.front() != '#' && !reader.apply(line, line_start)) {
+            contents.damaged = true;
+            break;
         }
-        if (line.empty() || line.front() == '#') continue;
-        if (!apply_record(line, contents.runs, line_start)) break;
+        contents.sound_size = at;
     }
-    // Without a complete first line (a header torn by a power cut, or the
-    // zeros a drive may leave there) nothing was planned, so nothing changed.
+    contents.runs = reader.take_runs();
     return contents;
 }

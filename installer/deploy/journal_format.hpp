@@ -5,15 +5,15 @@
 // Runs follow one another in the order they ran; a run that was put back is
 // cut away again, so every run but the last was kept.
 //
-//   patch journal 1
+//   patch journal 2
 //   # (what the file is for, for a person who finds it)
-//   run       install  keep originals         (or: discard originals; or: run remove)
-//   add       <place>  <size> <time>          the plan, one line for each file:
-//   replace   <place>  <aside> <size> <time>    size and last-write time are the
-//   update    <place>  <aside> <size> <time>    patch file's, which the copy keeps
-//   refresh   <place>  <aside> <former> <size> <time>
-//   take away <place>  <aside>
-//   restore   <place>  <aside> <former>
+//   run       install  keep originals  <started>   (or: discard originals; or: run remove <started>)
+//   add       <place>  <size> <time>               the plan, one line for each file: size and
+//   replace   <place>  <aside> <size> <time> <aside size> <aside time>
+//   update    <place>  <aside> <size> <time> [<aside size> <aside time>]
+//   refresh   <place>  <aside> <former> <size> <time> <aside size> <aside time> [<former size> <former time>]
+//   take away <place>  <aside> <aside size> <aside time>
+//   restore   <place>  <aside> <former> <aside size> <aside time> <former size> <former time>
 //   folder    <place>                         outermost first
 //   planned                                   the plan is complete
 //   set aside
@@ -24,9 +24,16 @@
 //   cleaned
 //   putting back                              a failed or interrupted run being undone
 //
-// Places are below the game folder; an empty field is an absent name. Times
-// are FILETIME ticks, in decimal.
+// <size> <time> are the patch file's, which the copy keeps; an aside's and a
+// former's are those of the file that waits there, given when there is one.
+// <started> is when the run began: a file at a place the run writes is its
+// own only with the stamp the run gave it, or made after that. Places are
+// below the game folder; an empty field is an absent name. Times are
+// FILETIME ticks, in decimal. Version 1 had no <started> and no aside or
+// former stamps; it is still read.
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,20 +55,29 @@ struct journal_run {
     bool putting_back = false;
     std::vector<written_file> written = {};  // files that arrived with a time other than their source's
     std::size_t begins_at = 0;               // the byte its first line starts at: where the journal is cut back to
+    std::optional<std::uint64_t> started = {};  // FILETIME ticks; unknown in a journal of version 1
 };
 
 struct journal_contents {
     bool readable = true;  // false: a journal of another format, which nothing here may act on
+    // A whole line that breaks the journal's rules: edited or damaged by
+    // another program. Nothing may be done on its word.
+    bool damaged = false;
     std::vector<journal_run> runs;
+    // Where the whole lines end: what follows is a line torn by a power cut,
+    // cut away before anything more is written.
+    std::size_t sound_size = 0;
 };
 
 std::string journal_header();
 // The plan's lines, ending with "planned".
-std::string plan_records(const run_plan& plan);
+std::string plan_records(const run_plan& plan, std::uint64_t started);
 std::string stage_record(run_kind kind, run_stage stage);
 std::string putting_back_record();
 std::string written_records(const std::vector<written_file>& files);
 
-// Reads a journal. The first line that is torn, damaged or out of place ends
-// it: what follows is not trusted, and the runs read so far stand as they are.
+// Reads a journal as untrusted input. A torn last line ends it, as a power
+// cut does; any other line that is damaged, out of place, or names a place
+// or an aside that no run of ours would (plan.hpp, invariants 1 to 3) makes
+// the whole journal damaged.
 journal_contents read_journal(std::string_view text);

@@ -1,7 +1,10 @@
 #include "installer/deploy/outcome.hpp"
 
 change_status status_after_put_back(const leftovers& left) {
-    return left.empty() ? change_status::put_back : change_status::not_put_back;
+    // A journal that still tells of the run once the game is back only
+    // makes the next run undo it again, which changes nothing.
+    return left.not_restored.empty() && left.not_removed.empty() ? change_status::put_back
+                                                                 : change_status::not_put_back;
 }
 
 arrival judge_arrival(const file_stamp& source, const file_stamp& destination) {

@@ -4,17 +4,36 @@
 // the first rename. Every stage reads it, and a run that was interrupted is
 // put back from the journal and from what is on disk alone.
 //
-// Invariants (the planners make them hold; the journal keeps them):
-// - A place is a path below the game folder: relative, elements joined by
-//   '\', no "." or ".." element, no place twice (case ignored).
-// - Every name the run creates did not exist when the plan was made: the
-//   destination of an added file, each `aside`, each folder. Aside names are
-//   no destination and no other aside (case ignored). So whatever stands at
-//   such a name after an interruption was put there by the run.
-// - A file that was in the game keeps its place spelled as the game folder
-//   had it, so that it gets its own name back.
-// - Folders are listed outermost first.
+// Words used throughout:
+// - place: a path below the game folder, as the plan names a file or folder;
+// - aside: the name a file waits under beside its place while a run lasts
+//   (".while-patching"), or for good (".before-patch": an original);
+// - put back: undo a run that failed or was interrupted, so that the game
+//   folder is as before it;
+// - keep: the run's change stands, and it can no longer be put back;
+// - tidy: after keeping, delete what the run no longer needs.
+//
+// Invariants (the planners make them hold; the journal's reader checks them
+// again, since the journal lies in a folder that others write):
+// 1. A place is a plain path below the game folder (is_plain_place): no
+//    ".", "..", root, drive, device or stream, elements joined by '\'.
+// 2. No name appears twice in a run, as a place, an aside or a former (case
+//    ignored).
+// 3. An aside is the name set_aside_name gives its own place, with its
+//    action's suffix (file_meaning); a former is an original's name for the
+//    same place.
+// 4. Every name the run creates did not exist when the plan was made: the
+//    destination of an added file, each `aside`, each folder. So whatever
+//    stands at such a name after an interruption was put there by the run,
+//    or by someone else after it began: the stamps tell which.
+// 5. A file that was in the game keeps its place spelled as the game folder
+//    had it, so that it gets its own name back.
+// 6. Folders are listed outermost first.
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "installer/patch/file_stamp.hpp"
@@ -34,6 +53,27 @@ enum class file_action {
     restore,    // the patch's file goes to `aside` (gone once kept), and the original at `former` gets its place back
 };
 
+// What becomes of a name once its run is kept.
+enum class on_keep { stays, goes, goes_unless_originals_kept };
+
+// What each action means, once: the journal's verb for it, which run has
+// it, what waits aside and under which suffix, and what keeping the run
+// does with the aside and the former.
+struct file_meaning {
+    file_action action;
+    std::string_view verb;
+    run_kind kind;
+    bool copies;                   // an install's: the patch's file is copied to the place
+    std::wstring_view aside_suffix;  // empty: nothing waits aside
+    bool aside_may_be_absent;      // the file to set aside may be gone already
+    bool has_former;
+    on_keep aside_on_keep;
+    on_keep former_on_keep;
+};
+const file_meaning& meaning_of(file_action action);
+// Every action, in the order of the enumeration.
+std::span<const file_meaning> file_meanings();
+
 struct planned_file {
     file_action action = file_action::add;
     std::wstring place;
@@ -42,6 +82,12 @@ struct planned_file {
     // An install's file: where the copy reads it, and what it must arrive as.
     std::wstring source;
     file_stamp source_stamp;
+    // What stood at `place` and waits at `aside`, and what stands at
+    // `former`, as the plan saw them: only a file that still has them is
+    // the run's to move back or delete. Unknown in journals written before
+    // they were recorded.
+    std::optional<file_stamp> aside_stamp;
+    std::optional<file_stamp> former_stamp;
 
     friend bool operator==(const planned_file&, const planned_file&) = default;
 };
@@ -68,6 +114,18 @@ enum class run_stage {
     kept,       // the run is kept: it cannot be put back any more, only finished
     cleaned,    // what a kept run no longer needs is gone
 };
+
+// The stages each kind of run passes, in order, and the journal's name for
+// each: the one table that the writer, the reader and the runs share.
+struct stage_step {
+    run_stage stage;
+    std::string_view name;
+};
+// The stage after `stage` for a run of `kind`; none after the last.
+std::optional<run_stage> next_stage(run_kind kind, run_stage stage);
+// The journal's name of `stage` for `kind`: empty for `planning`, and for a
+// stage the kind does not pass.
+std::string_view stage_name(run_kind kind, run_stage stage);
 
 // What stands at a place after the install, for the remover's check and
 // the next install.

@@ -30,11 +30,18 @@ run_plan plan_removal(const std::wstring& game_folder, const install_record& rec
     for (const recorded_file& file : record.files) {
         const surveyed_entry* there = survey.file_at(file.place, fold);
         if (!there || there->stamp != file.written) stop(check_problem_kind::game_changed, file.place);
-        if (file.original == original_state::kept && !survey.file_at(file.original_place, fold)) {
-            stop(check_problem_kind::original_missing, file.original_place);
-        }
         planned_file planned;
         planned.place = file.place;
+        planned.aside_stamp = there->stamp;
+        if (file.original == original_state::kept) {
+            const surveyed_entry* original = survey.file_at(file.original_place, fold);
+            if (!original) stop(check_problem_kind::original_missing, file.original_place);
+            // Swapped or changed since it was set aside: not the original any more.
+            if (file.original_stamp && original->stamp != *file.original_stamp) {
+                stop(check_problem_kind::original_changed, file.original_place);
+            }
+            planned.former_stamp = original->stamp;
+        }
         planned.action = file.original == original_state::kept ? file_action::restore : file_action::take_away;
         planned.former = file.original_place;
         std::optional<std::wstring> aside = take_aside_name(file.place, passing_suffix, taken, fold);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "installer/patch/path_rules.hpp"
+
 struct expected_file {
     std::string place;   // below the game folder, '\'-separated, UTF-8 as config.json holds it
     std::string sha256;  // 64 lowercase hex digits
@@ -15,10 +17,8 @@ struct expected_file {
     friend bool operator==(const expected_file&, const expected_file&) = default;
 };
 
-// Whether `place` is a plain relative path as the checker prints places:
-// elements joined by '\', none empty, "." or "..", no drive, no '/', and
-// no name Windows forbids.
-bool is_plain_place(std::wstring_view place);
+// Places are plain (is_plain_place, installer/patch/path_rules.hpp), as the
+// checker prints them.
 
 // Whether `hash` is 64 lowercase hex digits.
 bool is_sha256_hex(std::string_view hash);

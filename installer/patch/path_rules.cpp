@@ -65,6 +65,19 @@ path_fault find_path_fault(std::wstring_view path, std::size_t limit) {
     return path_fault::none;
 }
 
+bool is_plain_place(std::wstring_view place) {
+    // Longer than any path Windows can open: no place of ours.
+    constexpr std::size_t longest_place = 32767;
+    if (place.empty() || place.size() > longest_place || place.find(L'/') != std::wstring_view::npos) return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = place.find(L'\\', start);
+        const std::wstring_view name = place.substr(start, end == std::wstring_view::npos ? end : end - start);
+        if (name.empty() || name == L"." || name == L".." || find_name_fault(name) != path_fault::none) return false;
+        if (end == std::wstring_view::npos) return true;
+        start = end + 1;
+    }
+}
+
 std::size_t room_for_game_folder(std::wstring_view relative, std::size_t limit) {
     const std::size_t taken = relative.size() + 1;
     return limit > taken ? limit - taken : 0;

@@ -33,6 +33,12 @@ path_fault find_path_fault(std::wstring_view path, std::size_t limit = max_file_
 // no length limit: for reports on a patch's own names.
 path_fault find_name_fault(std::wstring_view name);
 
+// Whether `place` is a path below the game folder made only of plain names
+// joined by '\': no root, drive, server or device prefix, no empty, "." or
+// ".." element, no '/', and each name without a fault of its own. What a
+// record on disk says of a place is only trusted when it is one.
+bool is_plain_place(std::wstring_view place);
+
 // How long the game folder's path may be for `relative` below it to fit
 // `limit`: one '\\' and `relative` follow it. The installer judges each path
 // with it, and the checker tells authors the least of them, so the two agree.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/format.hpp"
+#include "installer/deploy/journal_format.hpp"
 #include "installer/deploy/set_aside_name.hpp"
 
 namespace {
@@ -89,7 +90,11 @@ std::wstring waiting_files(const leftovers& left) {
         text += L"\n\nThese files or folders of the patch could not be removed:";
         text += path_list(left.not_removed);
     }
-    return text;
+    if (left.journal_kept) {
+        text += format_template(L"\n\nThe patch's journal, \"{}\" in the game folder, could not be updated.",
+                                std::wstring_view(journal_file_name));
+    }
+    return text + not_ours_note(left);
 }
 
 constexpr wchar_t run_again_to_finish[] =
@@ -138,15 +143,15 @@ std::wstring another_run_text() {
 
 std::wstring installed_text(const leftovers& left) {
     std::wstring text(patch_installed_text);
-    if (!left.empty()) {
+    if (!left.not_removed.empty()) {
         text += L"\n\nThese files, which the patch no longer needs, could not be removed; you may delete them:";
         text += path_list(left.not_removed);
     }
-    return text;
+    return text + not_ours_note(left);
 }
 
-std::wstring copy_put_back_text(const change_failure& failure) {
-    return failed_opening(program::installer, failure) +
+std::wstring copy_put_back_text(const change_failure& failure, const leftovers& left) {
+    return failed_opening(program::installer, failure) + not_ours_note(left) +
            L"\n\nThe game folder is as it was before: what the patch had copied was removed, and every file it "
            L"replaced was put back.\n\nRun the patch again once the cause is removed: make sure the game's drive has "
            L"room and that no other program uses the game's files.";
@@ -159,15 +164,15 @@ std::wstring copy_not_put_back_text(const change_failure& failure, const leftove
 
 std::wstring removed_text(const leftovers& left) {
     std::wstring text = L"Patch removed: the game's files are as they were before the patch was installed.";
-    if (!left.empty()) {
+    if (!left.not_removed.empty()) {
         text += L"\n\nThese files of the patch could not be deleted; you may delete them:";
         text += path_list(left.not_removed);
     }
-    return text;
+    return text + not_ours_note(left);
 }
 
-std::wstring removal_put_back_text(const change_failure& failure) {
-    return failed_opening(program::remover, failure) +
+std::wstring removal_put_back_text(const change_failure& failure, const leftovers& left) {
+    return failed_opening(program::remover, failure) + not_ours_note(left) +
            L"\n\nThe game folder is as it was before: the patch is still installed.\n\nRun the remover again once "
            L"the cause is removed: make sure that no other program uses the game's files.";
 }
@@ -179,9 +184,18 @@ std::wstring removal_not_put_back_text(const change_failure& failure, const left
            L"what is left, then removes the patch.";
 }
 
-std::wstring not_installed_text() {
-    return L"This patch is not installed in the game's folder, so there is nothing to remove.\n\nNothing was "
-           L"changed.";
+std::wstring not_installed_text(bool earlier_run_undone) {
+    return earlier_run_undone
+               ? L"This patch is not installed in the game's folder, so there is nothing to remove.\n\nNothing else "
+                 L"was changed."
+               : L"This patch is not installed in the game's folder, so there is nothing to remove.\n\nNothing was "
+                 L"changed.";
+}
+
+std::wstring not_ours_note(const leftovers& left) {
+    if (left.not_ours.empty()) return {};
+    return L"\n\nThese files or folders were not made by the patch (or are links), so they were left as they are:" +
+           path_list(left.not_ours);
 }
 
 std::wstring with_recovery_note(std::wstring text) {

@@ -44,6 +44,11 @@ inline constexpr wchar_t advice_retry[] = L"Run the patch again; if this keeps h
 inline constexpr wchar_t advice_verify_game[] =
     L"Verify the game's files in Steam (in the game's Properties, Installed Files, \"Verify integrity of game "
     L"files\"), or reinstall the game, instead of removing the patch.";
+inline constexpr wchar_t advice_damaged_journal[] =
+    L"Keep the files whose names end in \".before-patch\": they are the game's original files. To get the game "
+    L"back as it was, verify the game's files in Steam (in the game's Properties, Installed Files, \"Verify "
+    L"integrity of game files\") or reinstall the game; after that, delete \"patch-journal.txt\" and those files "
+    L"from the game folder, and run the patch again if you want it.";
 
 // Caption of a failure box shown before config.json has given the game's name.
 inline constexpr std::string_view fallback_caption = "Patch installer";
@@ -82,16 +87,20 @@ std::wstring another_run_text();
 std::wstring installed_text(const leftovers& left);
 
 // The boxes of a copy that failed: undone, or not completely.
-std::wstring copy_put_back_text(const change_failure& failure);
+std::wstring copy_put_back_text(const change_failure& failure, const leftovers& left = {});
 std::wstring copy_not_put_back_text(const change_failure& failure, const leftovers& left);
 
 // The remover's boxes.
 std::wstring removed_text(const leftovers& left);
-std::wstring removal_put_back_text(const change_failure& failure);
+std::wstring removal_put_back_text(const change_failure& failure, const leftovers& left = {});
 std::wstring removal_not_put_back_text(const change_failure& failure, const leftovers& left);
-std::wstring not_installed_text();
+// After an interrupted run was undone, something was changed after all.
+std::wstring not_installed_text(bool earlier_run_undone = false);
 
 // An earlier run was interrupted: what the next run's box adds when it was
 // undone first, and the whole box when it could not be.
 std::wstring with_recovery_note(std::wstring text);
+// The files a run found where it worked but left as they are, since they
+// are not recognisably the patch's; empty when there are none.
+std::wstring not_ours_note(const leftovers& left);
 std::wstring recovery_failed_text(const leftovers& left);

@@ -109,10 +109,25 @@ std::wstring problem_error(const check_problem& p) {
                L"update, or another mod)";
     case check_problem_kind::original_missing:
         return L"the original file that the patch set aside here is gone, so it cannot be put back";
-    default:
-        break;
+    case check_problem_kind::original_changed:
+        return L"the original file that the patch set aside here has changed since (it was replaced, or swapped for "
+               L"a link), so it cannot be put back as it was";
+    case check_problem_kind::journal_damaged:
+        return L"the patch journal in the game folder was damaged or changed by another program, so what it says "
+               L"cannot be trusted";
+    case check_problem_kind::linked_file:
+        return L"this file is a link to a file elsewhere (as some mod managers make them), and a patch never moves, "
+               L"writes or deletes a file through a link";
+    case check_problem_kind::place_not_free:
+        return L"the patch adds this file, but a link (or another entry Windows does not show) already has its name, "
+               L"and a patch never writes through a link";
+    case check_problem_kind::game_folder_path:
+    case check_problem_kind::source_path:
+    case check_problem_kind::destination_path:
+    case check_problem_kind::created_folder_path:
+        break;  // said above, with the path's fault
     }
-    return L"the patch cannot be copied into the game folder";
+    return L"this path " + describe_path_fault(p.fault, p.length, p.limit);
 }
 
 std::wstring problem_advice(const check_problem& p) {
@@ -160,8 +175,19 @@ std::wstring problem_advice(const check_problem& p) {
     case check_problem_kind::originals_discarded:
     case check_problem_kind::game_changed:
     case check_problem_kind::original_missing:
+    case check_problem_kind::original_changed:
         return advice_verify_game;
-    default:
+    case check_problem_kind::journal_damaged:
+        return advice_damaged_journal;
+    case check_problem_kind::linked_file:
+    case check_problem_kind::place_not_free:
+        return L"Undo the link with the program that made it (in a mod manager, undeploy or purge its mods), or put "
+               L"the file itself in its place, then run the patch again.";
+    case check_problem_kind::another_run:
+    case check_problem_kind::folder_cannot_be_checked:
+    case check_problem_kind::file_cannot_be_checked:
+    case check_problem_kind::cannot_be_replaced:
+    case check_problem_kind::free_space_unreadable:
         break;
     }
     return advice_retry;

@@ -8,6 +8,8 @@
 #include "installer/deploy/disk_space.hpp"
 #include "installer/deploy/journal_format.hpp"
 #include "installer/deploy/windows/drive_room.hpp"
+#include "installer/deploy/windows/link_check.hpp"
+#include "common/windows/wine_probe.hpp"
 
 namespace {
 
@@ -44,6 +46,7 @@ void check_source(const std::wstring& path, std::uint64_t listed_size) {
 std::vector<file_handle> open_files_to_move(const std::wstring& game_folder, const run_plan& plan,
                                             const std::vector<bool>& read_only, const std::vector<bool>& read_too) {
     std::vector<file_handle> handles(plan.files.size());
+    folder_final_paths folders;
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const planned_file& file = plan.files[i];
         if (file.aside.empty()) continue;
@@ -54,10 +57,17 @@ std::vector<file_handle> open_files_to_move(const std::wstring& game_folder, con
         DWORD access = i < read_only.size() && read_only[i] ? DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES
                                                             : GENERIC_WRITE | DELETE;
         if (i < read_too.size() && read_too[i]) access |= FILE_READ_DATA;
+        // The file itself: a Windows link is opened, and later moved, as the
+        // link; a link Wine follows anyway is refused below.
         handles[i].reset(::CreateFileW(paths::long_path_form(path).c_str(), access,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (handles[i]) continue;
+                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (handles[i]) {
+            if (!is_where_named(handles[i].get(), paths::long_path_form(path), folders)) {
+                stop(check_problem_kind::linked_file, path);
+            }
+            continue;
+        }
         const DWORD error = ::GetLastError();
         if (is_held(error)) stop(check_problem_kind::in_use, path);
         if (error == ERROR_ACCESS_DENIED) stop(check_problem_kind::access_denied, path);
@@ -81,6 +91,25 @@ void check_receiving_folders(const std::wstring& game_folder, const std::vector<
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
             stop(check_problem_kind::folder_not_writable, folder, error);
         }
+    }
+}
+
+void check_places_free(const std::wstring& game_folder, const run_plan& plan) {
+    // Windows lists a link, so the plan has already seen it. Wine lists
+    // neither a dangling link nor what it cannot follow, and only an
+    // exclusive create shows that the name is taken.
+    if (!running_under_wine()) return;
+    for (const planned_file& file : plan.files) {
+        if (!file.aside.empty() || !meaning_of(file.action).copies) continue;
+        const std::wstring path = paths::child(game_folder, file.place);
+        file_handle made(::CreateFileW(paths::long_path_form(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (made) continue;
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) stop(check_problem_kind::place_not_free, path);
+        // A folder the copy creates is not there yet: its files are free.
+        if (error == ERROR_PATH_NOT_FOUND) continue;
+        stop(check_problem_kind::cannot_be_replaced, path, error);
     }
 }
 

@@ -28,6 +28,11 @@ std::vector<file_handle> open_files_to_move(const std::wstring& game_folder, con
 // Raises stopped_before_change for a folder in which no new file can be made.
 void check_receiving_folders(const std::wstring& game_folder, const std::vector<std::wstring>& folders);
 
+// Raises stopped_before_change when a name where the patch adds a file is
+// taken by something no listing shows (under Wine, a dangling link): the
+// copy would write through it.
+void check_places_free(const std::wstring& game_folder, const run_plan& plan);
+
 // Raises stopped_before_change when the drive cannot take every file of the
 // patch beside what it replaces, each in whole clusters, the new folders,
 // and the journal of `journal_bytes`. Returns the bytes it needs.

@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "common/paths.hpp"
+#include "common/windows/win_handles.hpp"
+#include "installer/deploy/windows/held_file.hpp"
+#include "installer/deploy/windows/link_check.hpp"
 
 namespace {
 
@@ -12,54 +17,103 @@ bool is_busy(DWORD error) {
 
 bool is_gone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-// Tries `attempt` until it succeeds, fails for another reason than a busy
-// file, or the budget is spent. `attempt` leaves the system's error set.
-template <class operation>
-bool while_busy(busy_budget& budget, operation attempt) {
-    for (;;) {
-        if (attempt()) return true;
-        if (!is_busy(::GetLastError()) || budget.waits_left == 0) return false;
-        --budget.waits_left;
-        ::Sleep(busy_wait_step_ms);
-    }
-}
+std::uint64_t ticks(const FILETIME& time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
 
-bool delete_file(const std::wstring& path) {
-    if (::DeleteFileW(path.c_str()) || is_gone(::GetLastError())) return true;
-    // A read-only file cannot be deleted until it is writable again.
-    if (::GetLastError() != ERROR_ACCESS_DENIED) return false;
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) {
-        ::SetLastError(ERROR_ACCESS_DENIED);
-        return false;
+struct game_folder_state {
+    std::wstring game_folder;
+    unsigned waits_left = 0;
+    folder_final_paths folders;
+
+    std::wstring path(const std::wstring& place) const { return paths::long_path_form(paths::child(game_folder, place)); }
+
+    // Tries `attempt` until it succeeds, fails for another reason than a
+    // busy file, or the budget is spent. `attempt` leaves the system's
+    // error set.
+    template <class operation>
+    bool while_busy(operation attempt) {
+        for (;;) {
+            if (attempt()) return true;
+            if (!is_busy(::GetLastError()) || waits_left == 0) return false;
+            --waits_left;
+            ::Sleep(busy_wait_step_ms);
+        }
     }
-    ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
-    return ::DeleteFileW(path.c_str()) != FALSE;
-}
+
+    // The entry itself (a link as the link), for `access`; never follows a
+    // Windows link, and never shares deletion with another program.
+    file_handle open(const std::wstring& full, DWORD access) {
+        file_handle opened;
+        while_busy([&] {
+            opened.reset(::CreateFileW(full.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr));
+            return static_cast<bool>(opened);
+        });
+        return opened;
+    }
+
+    std::optional<disk_entry> describe(HANDLE handle, const std::wstring& full) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+        disk_entry entry;
+        entry.is_folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.is_link = !is_where_named(handle, full, folders);
+        entry.stamp = {(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow, ticks(info.ftLastWriteTime)};
+        entry.created = ticks(info.ftCreationTime);
+        return entry;
+    }
+};
+
+// What stands at a name that could not be opened: gone, or there but not to be touched.
+disk_outcome unopened() { return is_gone(::GetLastError()) ? disk_outcome::absent : disk_outcome::failed; }
 
 }  // namespace
 
-disk_operations game_folder_operations(const std::wstring& game_folder, busy_budget& budget) {
-    auto path = [game_folder](const std::wstring& place) { return paths::long_path_form(paths::child(game_folder, place)); };
+disk_operations game_folder_operations(const std::wstring& game_folder) {
+    auto state = std::make_shared<game_folder_state>();
+    state->game_folder = game_folder;
     disk_operations disk;
-    disk.exists = [path](const std::wstring& place) {
-        return ::GetFileAttributesW(path(place).c_str()) != INVALID_FILE_ATTRIBUTES;
+    disk.begin_patience = [state] { state->waits_left = busy_wait_total_ms / busy_wait_step_ms; };
+    disk.look = [state](const std::wstring& place) -> std::optional<disk_entry> {
+        const std::wstring full = state->path(place);
+        file_handle opened = state->open(full, FILE_READ_ATTRIBUTES);
+        if (opened) return state->describe(opened.get(), full);
+        if (is_gone(::GetLastError())) return std::nullopt;
+        // There, but not to be opened even to look at: never the run's to touch.
+        return disk_entry{false, true, {}, 0};
     };
-    disk.remove_file = [path, &budget](const std::wstring& place) {
-        const std::wstring target = path(place);
-        return while_busy(budget, [&] { return delete_file(target); });
+    disk.remove_file = [state](const std::wstring& place, const ownership& is_ours) {
+        const std::wstring full = state->path(place);
+        file_handle opened = state->open(full, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+        if (!opened) return unopened();
+        const std::optional<disk_entry> entry = state->describe(opened.get(), full);
+        if (!entry || entry->is_folder || entry->is_link || !is_ours(*entry)) return disk_outcome::not_ours;
+        // Through the handle that was checked: the very file, not one put there since.
+        return state->while_busy([&] { return delete_held_file(opened.get()); }) ? disk_outcome::done
+                                                                                  : disk_outcome::failed;
     };
-    disk.rename = [path, &budget](const std::wstring& from, const std::wstring& to) {
-        const std::wstring source = path(from);
-        const std::wstring target = path(to);
-        // No MOVEFILE_REPLACE_EXISTING: never over a name that is taken.
-        return while_busy(budget, [&] { return ::MoveFileExW(source.c_str(), target.c_str(), 0) != FALSE; });
+    disk.rename = [state](const std::wstring& from, const std::wstring& to, const ownership& is_ours) {
+        const std::wstring full = state->path(from);
+        file_handle opened = state->open(full, DELETE | FILE_READ_ATTRIBUTES);
+        if (!opened) return unopened();
+        const std::optional<disk_entry> entry = state->describe(opened.get(), full);
+        if (!entry || entry->is_folder || entry->is_link || !is_ours(*entry)) return disk_outcome::not_ours;
+        // Never over a name that is taken.
+        const std::wstring target = state->path(to);
+        return state->while_busy([&] { return rename_held_file(opened.get(), target); }) ? disk_outcome::done
+                                                                                          : disk_outcome::failed;
     };
-    disk.remove_folder = [path, &budget](const std::wstring& place) {
-        const std::wstring target = path(place);
+    disk.remove_folder = [state](const std::wstring& place) {
+        const std::wstring full = state->path(place);
+        {
+            file_handle opened = state->open(full, FILE_READ_ATTRIBUTES);
+            if (!opened) return is_gone(::GetLastError()) ? folder_removal::gone : folder_removal::failed;
+            const std::optional<disk_entry> entry = state->describe(opened.get(), full);
+            if (!entry || !entry->is_folder || entry->is_link) return folder_removal::not_ours;
+        }
         folder_removal result = folder_removal::failed;
-        while_busy(budget, [&] {
-            if (::RemoveDirectoryW(target.c_str()) || is_gone(::GetLastError())) {
+        state->while_busy([&] {
+            if (::RemoveDirectoryW(full.c_str()) || is_gone(::GetLastError())) {
                 result = folder_removal::gone;
                 return true;
             }
@@ -73,5 +127,6 @@ disk_operations game_folder_operations(const std::wstring& game_folder, busy_bud
         });
         return result;
     };
+    disk.begin_patience();
     return disk;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The game folder as the steps that undo and finish a run see it
 // (installer/deploy/undo.hpp): by place below it, through Windows' own
-// calls, with names past MAX_PATH in their long form.
+// calls, with names past MAX_PATH in their long form. Each file is opened as
+// itself, checked (not reached through a link, and the run's own), and
+// moved or deleted through that very handle.
 #include <string>
 
 #include "installer/deploy/undo.hpp"
@@ -12,10 +14,5 @@
 inline constexpr unsigned busy_wait_total_ms = 2000;
 inline constexpr unsigned busy_wait_step_ms = 50;
 
-struct busy_budget {
-    unsigned waits_left = busy_wait_total_ms / busy_wait_step_ms;
-};
-
-// The operations on `game_folder`, drawing on `budget` while files are busy;
-// both must outlive what is returned.
-disk_operations game_folder_operations(const std::wstring& game_folder, busy_budget& budget);
+// The operations on `game_folder`.
+disk_operations game_folder_operations(const std::wstring& game_folder);

@@ -11,7 +11,8 @@
 #include "installer/deploy/version_check.hpp"
 #include "installer/deploy/windows/check_system.hpp"
 #include "installer/deploy/windows/drive_room.hpp"
-#include "installer/deploy/windows/live_run.hpp"
+#include "installer/deploy/live_run.hpp"
+#include "installer/deploy/windows/run_clock.hpp"
 #include "installer/deploy/windows/sha256_file.hpp"
 #include "installer/deploy/windows/stages.hpp"
 #include "installer/deploy/windows/survey_game.hpp"
@@ -80,7 +81,8 @@ std::optional<change_failure> set_aside_copy_verify(live_run& live, std::vector<
 
 }  // namespace
 
-change_result install_patch(const install_request& request, journal_file& journal, const journal_contents& contents) {
+change_result install_patch(const install_request& request, const journal_operations& journal, const disk_operations& disk,
+                            const journal_contents& contents) {
     const std::wstring& game = request.game_folder;
     const install_record record = installed_record(contents);
     std::vector<std::wstring> places = places_to_survey(request);
@@ -104,10 +106,12 @@ change_result install_patch(const install_request& request, journal_file& journa
     });
     for (const planned_file& file : plan.run.files) check_source(file.source, file.source_stamp.size);
     check_receiving_folders(game, plan.receiving_folders);
+    check_places_free(game, plan.run);
+    const std::uint64_t started = run_clock_now();
     const std::uint64_t patch_needs =
-        check_space(game, plan.run, journal_header().size() + plan_records(plan.run).size());
+        check_space(game, plan.run, journal_header().size() + plan_records(plan.run, started).size());
     // Checked: nothing has changed yet, and nothing foreseeable stands in the way.
     if (plan.run.files.empty()) return {};
-    live_run live = start_run(game, journal, contents, plan.run);
+    live_run live = start_run(game, journal, disk, contents, plan.run, started);
     return run_and_keep(live, [&] { return set_aside_copy_verify(live, originals, patch_needs); });
 }

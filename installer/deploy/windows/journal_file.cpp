@@ -1,7 +1,6 @@
 #include "installer/deploy/windows/journal_file.hpp"
 
 #include <algorithm>
-#include <system_error>
 
 #include "common/paths.hpp"
 #include "common/windows/file_queries.hpp"
@@ -10,7 +9,11 @@
 
 namespace {
 
-[[noreturn]] void fail() { throw std::system_error(static_cast<int>(::GetLastError()), std::system_category()); }
+[[noreturn]] void fail() { throw journal_error(system_error_text(::GetLastError())); }
+
+[[noreturn]] void damaged(const std::wstring& path) {
+    throw stopped_before_change({check_problem_kind::journal_damaged, path});
+}
 
 void write_all(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -32,9 +35,14 @@ std::string journal_file::read() const {
     if (!file) {
         const DWORD error = ::GetLastError();
         if (is_not_found(error)) return {};
+        // A folder, or a link to one, under the journal's name: none of ours.
+        const DWORD attributes = ::GetFileAttributesW(path_.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) damaged(path_);
         throw stopped_before_change(
             {check_problem_kind::file_cannot_be_checked, path_, {}, path_fault::none, 0, 0, system_error_text(error)});
     }
+    // A device or a pipe under its name (under Wine, a link to one).
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) damaged(path_);
     std::string text;
     char block[1 << 16];
     DWORD read = 0;
@@ -82,5 +90,29 @@ void journal_file::cut_back_to(std::size_t offset) {
 
 void journal_file::remove() {
     handle_.reset();
-    if (!::DeleteFileW(path_.c_str()) && !is_not_found(::GetLastError())) fail();
+    if (::DeleteFileW(path_.c_str()) || is_not_found(::GetLastError())) return;
+    // Made read-only by the player or a sync tool: still ours to delete.
+    const DWORD attributes = ::GetFileAttributesW(path_.c_str());
+    if (::GetLastError() == ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+        !(attributes & FILE_ATTRIBUTE_READONLY) || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        ::SetFileAttributesW(path_.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) &&
+        ::DeleteFileW(path_.c_str())) {
+        return;
+    }
+    fail();
+}
+
+journal_operations journal_file::operations() {
+    journal_operations journal;
+    journal.path = path_;
+    journal.read = [this] { return read(); };
+    journal.append = [this](std::string_view records) { append(records); };
+    journal.size = [this] { return size(); };
+    journal.cut_back_to = [this](std::size_t offset) { cut_back_to(offset); };
+    journal.remove = [this] { remove(); };
+    return journal;
 }

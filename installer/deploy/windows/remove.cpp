@@ -3,10 +3,13 @@
 // restore the originals, keep; or, from the first change on, put back.
 #include "installer/deploy/windows/remove.hpp"
 
+#include "common/paths.hpp"
+#include "installer/deploy/check_problem.hpp"
 #include "installer/deploy/install_record.hpp"
 #include "installer/deploy/removal_plan.hpp"
 #include "installer/deploy/windows/check_system.hpp"
-#include "installer/deploy/windows/live_run.hpp"
+#include "installer/deploy/live_run.hpp"
+#include "installer/deploy/windows/run_clock.hpp"
 #include "installer/deploy/windows/stages.hpp"
 #include "installer/deploy/windows/survey_game.hpp"
 
@@ -27,7 +30,8 @@ run_plan with_originals_moved(const run_plan& plan) {
 
 }  // namespace
 
-change_result remove_patch(const std::wstring& game_folder, journal_file& journal, const journal_contents& contents) {
+change_result remove_patch(const std::wstring& game_folder, const journal_operations& journal, const disk_operations& disk,
+                           const journal_contents& contents) {
     const install_record record = installed_record(contents);
     const run_plan plan =
         plan_removal(game_folder, record, survey_game(game_folder, places_to_survey(record)), windows_case_fold());
@@ -36,8 +40,15 @@ change_result remove_patch(const std::wstring& game_folder, journal_file& journa
     const run_plan originals = with_originals_moved(plan);
     std::vector<file_handle> kept =
         open_files_to_move(game_folder, originals, std::vector<bool>(originals.files.size(), true));
+    // A folder the installs created that has become a link is never entered.
+    for (const std::wstring& folder : plan.folders) {
+        const std::optional<disk_entry> there = disk.look(folder);
+        if (there && there->is_link) {
+            throw stopped_before_change({check_problem_kind::linked_file, paths::child(game_folder, folder)});
+        }
+    }
     // Checked: nothing has changed yet.
-    live_run live = start_run(game_folder, journal, contents, plan);
+    live_run live = start_run(game_folder, journal, disk, contents, plan, run_clock_now());
     return run_and_keep(live, [&]() -> std::optional<change_failure> {
         if (std::optional<change_failure> failure = set_aside(game_folder, plan, files)) return failure;
         pass(live, run_stage::set_aside);

@@ -14,7 +14,7 @@ namespace {
 // The words of each way a change can end, for one program.
 struct change_texts {
     std::wstring (*done)(const leftovers&);
-    std::wstring (*put_back)(const change_failure&);
+    std::wstring (*put_back)(const change_failure&, const leftovers&);
     std::wstring (*not_put_back)(const change_failure&, const leftovers&);
 };
 
@@ -27,7 +27,7 @@ exit_status tell_change(const prepared_game& game, const change_result& result, 
         tell(game, texts.done(result.left));
         return exit_status::done;
     case change_status::put_back:
-        tell(game, texts.put_back(*result.failure));
+        tell(game, texts.put_back(*result.failure, result.left));
         return exit_status::copy_put_back;
     case change_status::not_put_back:
         break;
@@ -53,7 +53,8 @@ exit_status install_sequence(run_progress& progress) {
     request.files = pair_patch_files(files, game->archives_folder);
     request.keep_originals = game->config.keep_originals;
     for (const auto& [place, sha256] : game->config.expects) request.expects.push_back({place, sha256});
-    return tell_change(*game, install_patch(request, *game->journal, game->recovered.journal), install_texts);
+    return tell_change(*game, install_patch(request, game->journal_ops, game->disk, game->recovered.journal),
+                       install_texts);
 }
 
 exit_status remove_sequence(run_progress& progress) {
@@ -62,11 +63,12 @@ exit_status remove_sequence(run_progress& progress) {
     if (!game) return ended;
 
     if (installed_record(game->recovered.journal).empty()) {
-        tell(*game, not_installed_text());
+        tell(*game, not_installed_text(game->recovered.outcome == recovery::undone));
         return exit_status::nothing_to_remove;
     }
     progress.enter(L"checking the game folder", advice_retry, game->folder);
-    return tell_change(*game, remove_patch(game->folder, *game->journal, game->recovered.journal), removal_texts);
+    return tell_change(*game, remove_patch(game->folder, game->journal_ops, game->disk, game->recovered.journal),
+                       removal_texts);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "installer/run/opened_archive.hpp"
 #include "installer/run/windows/message_box.hpp"
 #include "installer/run/windows/module_path.hpp"
+#include "installer/deploy/windows/game_files.hpp"
 #include "installer/run/windows/process_check.hpp"
 #include "locate/windows/registry_install.hpp"
 #include "locate/windows/steam_install.hpp"
@@ -90,9 +91,11 @@ std::optional<prepared_game> prepare_game(run_progress& progress, exit_status& e
     progress.enter(L"checking the patch against the game folder", advice_damaged_patch, game.folder);
     game.lock = std::make_unique<game_lock>(take_game_lock(game.folder));
     game.journal = std::make_unique<journal_file>(game.folder);
+    game.journal_ops = game.journal->operations();
+    game.disk = game_folder_operations(game.folder);
 
     progress.enter(L"finishing an earlier run of a patch that was interrupted", advice_retry, game.journal->path());
-    game.recovered = recover_interrupted_run(game.folder, *game.journal);
+    game.recovered = recover_interrupted_run(game.folder, game.journal_ops, game.disk);
     if (game.recovered.outcome == recovery::not_undone) {
         show_message(recovery_failed_text(game.recovered.left), &game.caption);
         ended = exit_status::copy_not_put_back;
@@ -104,6 +107,7 @@ std::optional<prepared_game> prepare_game(run_progress& progress, exit_status& e
 
 void tell(const prepared_game& game, std::wstring text) {
     if (game.recovered.outcome == recovery::undone) text = with_recovery_note(std::move(text));
+    text += not_ours_note(game.recovered.left);
     show_message(text, &game.caption);
 }
 

@@ -9,8 +9,8 @@
 
 #include "common/installer_config.hpp"
 #include "installer/deploy/windows/game_lock.hpp"
+#include "installer/deploy/recover.hpp"
 #include "installer/deploy/windows/journal_file.hpp"
-#include "installer/deploy/windows/recover.hpp"
 #include "installer/run/messages.hpp"
 #include "installer/run/windows/run.hpp"
 
@@ -38,6 +38,8 @@ struct prepared_game {
     std::wstring caption;  // the program's own
     std::unique_ptr<game_lock> lock;
     std::unique_ptr<journal_file> journal;
+    journal_operations journal_ops;  // over `journal`
+    disk_operations disk;            // over `folder`
     recovery_result recovered;
 };
 

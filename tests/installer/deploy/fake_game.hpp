@@ -1,14 +1,18 @@
 #pragma once
 // A game folder in memory for the transaction's decisions: files (by their
-// stamps) and folders by place, names compared ignoring ASCII case as Windows
-// does, with the runs' stages played on it the way the Windows edge plays
-// them on disk.
+// stamps and when they were made) and folders by place, names compared
+// ignoring ASCII case as Windows does, links that must never be acted
+// through, and a journal file beside them. The runs' stages are played on it
+// the way the Windows edge plays them on disk.
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "installer/deploy/game_survey.hpp"
+#include "installer/deploy/journal_format.hpp"
+#include "installer/deploy/journal_operations.hpp"
 #include "installer/deploy/plan.hpp"
 #include "installer/deploy/undo.hpp"
 
@@ -21,12 +25,35 @@ inline std::wstring ascii_fold(std::wstring_view text) {
     return out;
 }
 
+// Raised by an operation after the last one a crash lets happen.
+struct simulated_crash : std::exception {};
+
+// How many more operations (on files and on the journal) may happen before
+// the power goes; none: no crash. One per game: copies share it.
+struct crash_point {
+    std::optional<std::size_t> operations_left;
+    // The journal write that the crash interrupts is torn half way.
+    bool tear_last_write = true;
+
+    void step() {
+        if (!operations_left) return;
+        if (*operations_left == 0) throw simulated_crash();
+        --*operations_left;
+    }
+};
+
 struct fake_game {
     std::map<std::wstring, file_stamp> files;  // by place, as spelled
+    std::map<std::wstring, std::uint64_t> created;  // by place; absent: long ago
     std::set<std::wstring> folders;
-    std::set<std::wstring> busy;  // folded places whose file cannot be moved or removed
+    std::set<std::wstring> links;  // folded places of files or folders that are links
+    std::set<std::wstring> busy;   // folded places whose file cannot be moved or removed
+    std::string journal;           // the journal's bytes; empty: none
+    std::uint64_t clock = 1'000'000;  // now, for what is made
     case_fold fold = ascii_fold;
+    crash_point* crash = nullptr;
 
+    // The game folder as a player sees it: the journal is not compared.
     friend bool operator==(const fake_game& a, const fake_game& b) {
         return a.files == b.files && a.folders == b.folders;
     }
@@ -37,18 +64,23 @@ struct fake_game {
         }
         return std::nullopt;
     }
-    bool folder_exists(const std::wstring& place) const {
-        if (place.empty()) return true;
+    std::optional<std::wstring> folder_named(const std::wstring& place) const {
         for (const std::wstring& folder : folders) {
-            if (fold(folder) == fold(place)) return true;
+            if (fold(folder) == fold(place)) return folder;
         }
-        return false;
+        return std::nullopt;
     }
+    bool folder_exists(const std::wstring& place) const { return place.empty() || folder_named(place).has_value(); }
     void add_file(const std::wstring& place, file_stamp stamp) {
         for (std::size_t at = place.find(L'\\'); at != std::wstring::npos; at = place.find(L'\\', at + 1)) {
             if (!folder_exists(place.substr(0, at))) folders.insert(place.substr(0, at));
         }
         files[place] = stamp;
+    }
+    // A file made now, as a copy makes it.
+    void make_file(const std::wstring& place, file_stamp stamp) {
+        files[place] = stamp;
+        created[place] = ++clock;
     }
 
     game_survey survey(const std::vector<std::wstring>& places) const {
@@ -70,23 +102,48 @@ struct fake_game {
         });
     }
 
+    std::optional<disk_entry> entry_at(const std::wstring& place) const {
+        const bool link = links.count(fold(place)) > 0;
+        if (const auto name = file_named(place)) {
+            const auto made = created.find(*name);
+            return disk_entry{false, link, files.at(*name), made == created.end() ? 0 : made->second};
+        }
+        if (folder_named(place)) return disk_entry{true, link, {}, 0};
+        return std::nullopt;
+    }
+
+    void step() {
+        if (crash) crash->step();
+    }
+
     disk_operations operations() {
         disk_operations disk;
-        disk.exists = [this](const std::wstring& place) { return file_named(place) || folder_exists(place); };
-        disk.remove_file = [this](const std::wstring& place) {
-            if (busy.count(fold(place))) return false;
-            if (auto name = file_named(place)) files.erase(*name);
-            return true;
+        disk.look = [this](const std::wstring& place) { return entry_at(place); };
+        disk.remove_file = [this](const std::wstring& place, const ownership& is_ours) {
+            step();
+            const std::optional<disk_entry> there = entry_at(place);
+            if (!there) return disk_outcome::absent;
+            if (there->is_folder || there->is_link || !is_ours(*there)) return disk_outcome::not_ours;
+            if (busy.count(fold(place))) return disk_outcome::failed;
+            const std::wstring name = *file_named(place);
+            files.erase(name);
+            created.erase(name);
+            return disk_outcome::done;
         };
-        disk.rename = [this](const std::wstring& from, const std::wstring& to) {
-            const std::optional<std::wstring> name = file_named(from);
-            if (!name || busy.count(fold(from)) || file_named(to) || folder_exists(to)) return false;
-            const file_stamp stamp = files[*name];
-            files.erase(*name);
-            files[to] = stamp;
-            return true;
+        disk.rename = [this](const std::wstring& from, const std::wstring& to, const ownership& is_ours) {
+            step();
+            const std::optional<disk_entry> there = entry_at(from);
+            if (!there) return disk_outcome::absent;
+            if (there->is_folder || there->is_link || !is_ours(*there)) return disk_outcome::not_ours;
+            if (busy.count(fold(from)) || entry_at(to) || !folder_exists(parent_of(to))) return disk_outcome::failed;
+            move_file(*file_named(from), to);
+            return disk_outcome::done;
         };
         disk.remove_folder = [this](const std::wstring& place) {
+            step();
+            const std::optional<disk_entry> there = entry_at(place);
+            if (!there) return folder_removal::gone;
+            if (!there->is_folder || there->is_link) return folder_removal::not_ours;
             const std::wstring prefix = fold(place) + L"\\";
             for (const auto& [name, stamp] : files) {
                 if (fold(name).rfind(prefix, 0) == 0) return folder_removal::not_empty;
@@ -99,18 +156,61 @@ struct fake_game {
         };
         return disk;
     }
+
+    journal_operations journal_ops() {
+        journal_operations ops;
+        ops.path = L"C:\\Games\\Sample\\patch-journal.txt";
+        ops.read = [this] { return journal; };
+        ops.append = [this](std::string_view records) {
+            if (crash && crash->operations_left && *crash->operations_left == 0 && crash->tear_last_write) {
+                // The power goes half way through the write.
+                if (journal.empty()) journal = journal_header();
+                journal.append(records.substr(0, records.size() / 2));
+            }
+            step();
+            if (journal.empty()) journal = journal_header();
+            journal.append(records);
+        };
+        ops.size = [this] { return journal.size(); };
+        ops.cut_back_to = [this](std::size_t offset) {
+            step();
+            journal.resize(std::min(offset, journal.size()));
+        };
+        ops.remove = [this] {
+            step();
+            journal.clear();
+        };
+        return ops;
+    }
+
+    void move_file(const std::wstring& from, const std::wstring& to) {
+        const file_stamp stamp = files.at(from);
+        const auto made = created.find(from);
+        const std::optional<std::uint64_t> when =
+            made == created.end() ? std::nullopt : std::optional<std::uint64_t>(made->second);
+        files.erase(from);
+        created.erase(from);
+        files[to] = stamp;
+        if (when) created[to] = *when;
+    }
+
+    static std::wstring parent_of(const std::wstring& place) {
+        const std::size_t at = place.rfind(L'\\');
+        return at == std::wstring::npos ? std::wstring() : place.substr(0, at);
+    }
 };
 
 // The forward stages, as far as `steps` of them (each rename, each folder
 // and each file copied is one step): how a run that is interrupted leaves
-// the folder. Returns how far it got.
+// the folder. A file copied part way is made, smaller, at the step after
+// the last. Returns how far it got.
 inline run_stage play_forward(fake_game& game, const run_plan& plan, std::size_t steps) {
-    disk_operations disk = game.operations();
     std::size_t done = 0;
     auto step = [&] { return done++ < steps; };
     for (const planned_file& file : plan.files) {
-        if (!file.aside.empty() && !step()) return run_stage::planned;
-        if (!file.aside.empty()) disk.rename(file.place, file.aside);
+        if (file.aside.empty()) continue;
+        if (!step()) return run_stage::planned;
+        if (const auto name = game.file_named(file.place)) game.move_file(*name, file.aside);
     }
     if (plan.kind == run_kind::install) {
         for (const std::wstring& folder : plan.folders) {
@@ -118,14 +218,18 @@ inline run_stage play_forward(fake_game& game, const run_plan& plan, std::size_t
             game.folders.insert(folder);
         }
         for (const planned_file& file : plan.files) {
-            if (!step()) return run_stage::set_aside;
-            game.files[file.place] = file.source_stamp;
+            if (!step()) {
+                // Cut short while this file was being written.
+                game.make_file(file.place, {file.source_stamp.size / 2, game.clock + 1});
+                return run_stage::set_aside;
+            }
+            game.make_file(file.place, file.source_stamp);
         }
     } else {
         for (const planned_file& file : plan.files) {
             if (file.action != file_action::restore) continue;
             if (!step()) return run_stage::set_aside;
-            disk.rename(file.former, file.place);
+            if (const auto name = game.file_named(file.former)) game.move_file(*name, file.place);
         }
     }
     return run_stage::copied;

@@ -170,6 +170,7 @@ TEST(undo_run, puts_an_install_back_from_any_point_it_was_interrupted_at) {
         fake_game game = before;
         journal_run run;
         run.plan = plan;
+        run.started = game.clock;
         run.reached = play_forward(game, plan, steps);
         if (steps > 0) {
             EXPECT_NE(game, before);
@@ -189,6 +190,7 @@ TEST(undo_run, names_what_it_could_not_put_back_and_touches_nothing_it_did_not_m
     const run_plan plan = plan_for(before, patch_request()).run;
     fake_game game = before;
     journal_run run{plan, play_forward(game, plan, static_cast<std::size_t>(-1))};
+    run.started = before.clock;
     game.busy = {ascii_fold(L"bin\\Game.DLL"), ascii_fold(L"new\\deeper\\z.txt")};
     const leftovers left = undo_run(run, game.operations());
     EXPECT_EQ(left.not_restored, std::vector<std::wstring>{L"bin\\Game.DLL.before-patch"});

@@ -1,14 +1,16 @@
-#include "installer/deploy/windows/recover.hpp"
+#include "installer/deploy/recover.hpp"
 
 #include "installer/deploy/check_problem.hpp"
-#include "installer/deploy/windows/live_run.hpp"
+#include "installer/deploy/live_run.hpp"
 
-recovery_result recover_interrupted_run(const std::wstring& game_folder, journal_file& journal) {
+recovery_result recover_interrupted_run(const std::wstring& game_folder, const journal_operations& journal,
+                                        const disk_operations& disk) {
     recovery_result result;
     const std::string text = journal.read();
     result.journal = read_journal(text);
     journal_contents& contents = result.journal;
-    if (!contents.readable) throw stopped_before_change({check_problem_kind::journal_unreadable, journal.path()});
+    if (!contents.readable) throw stopped_before_change({check_problem_kind::journal_unreadable, journal.path});
+    if (contents.damaged) throw stopped_before_change({check_problem_kind::journal_damaged, journal.path});
     if (contents.runs.empty()) {
         // Torn before its first plan was complete: nothing had changed.
         if (!text.empty()) {
@@ -19,10 +21,20 @@ recovery_result recover_interrupted_run(const std::wstring& game_folder, journal
         }
         return result;
     }
+    if (contents.sound_size < text.size()) {
+        // A line torn by a power cut: gone before anything is written after it.
+        try {
+            journal.cut_back_to(contents.sound_size);
+        } catch (const std::exception&) {
+            result.left.journal_kept = true;
+            result.outcome = recovery::not_undone;
+            return result;
+        }
+    }
     const journal_run last = contents.runs.back();
     const bool alone = contents.runs.size() == 1;
     if (last.reached < run_stage::kept) {
-        result.left = undo_last_run(game_folder, journal, last, alone);
+        result.left = undo_last_run(game_folder, journal, disk, last, alone);
         if (!result.left.empty()) {
             result.outcome = recovery::not_undone;
             return result;
@@ -34,11 +46,16 @@ recovery_result recover_interrupted_run(const std::wstring& game_folder, journal
     }
     if (last.reached == run_stage::kept) {
         try {
-            if (tidy_kept_run(game_folder, journal, last).empty()) {
-                if (last.plan.kind == run_kind::remove) {
+            const leftovers left = tidy_kept_run(journal, disk, last);
+            result.left.not_ours = in_game_folder(game_folder, left).not_ours;
+            if (left.empty()) {
+                switch (last.plan.kind) {
+                case run_kind::remove:
                     contents.runs.clear();
-                } else {
+                    break;
+                case run_kind::install:
                     contents.runs.back().reached = run_stage::cleaned;
+                    break;
                 }
             }
         } catch (...) {

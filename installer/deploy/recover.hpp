@@ -7,8 +7,8 @@
 #include <string>
 
 #include "installer/deploy/journal_format.hpp"
+#include "installer/deploy/journal_operations.hpp"
 #include "installer/deploy/undo.hpp"
-#include "installer/deploy/windows/journal_file.hpp"
 
 enum class recovery {
     nothing,     // no interrupted run
@@ -23,6 +23,8 @@ struct recovery_result {
     journal_contents journal;  // what the journal holds now
 };
 
-// Raises stopped_before_change when the journal is of a kind this program
-// cannot read: nothing may be done to a game on its word.
-recovery_result recover_interrupted_run(const std::wstring& game_folder, journal_file& journal);
+// Raises stopped_before_change, before anything is changed, when the
+// journal is of a kind this program cannot read, or is damaged: nothing may
+// be done to a game on its word.
+recovery_result recover_interrupted_run(const std::wstring& game_folder, const journal_operations& journal,
+                                        const disk_operations& disk);
