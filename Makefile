@@ -56,9 +56,11 @@ reproducible: deps
 clean:
 	rm -rf $(BUILD)
 
-# Fuzzes the Steam file reader for FUZZ_SECONDS (native clang, libFuzzer,
-# AddressSanitizer and UndefinedBehaviorSanitizer), starting from the seeds
-# in tests/acf/corpus. Findings land in build/fuzz/findings.
+# Fuzzes for FUZZ_SECONDS, side by side (native clang, libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer): the Steam file reader,
+# from the seeds in tests/acf/corpus, and the journal's recovery and removal
+# over a game in memory, from tests/installer/deploy/journal_corpus.
+# Findings land in build/fuzz/findings and build/fuzz/journal_findings.
 FUZZ_BUILD := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 300
 .PHONY: fuzz
@@ -66,10 +68,14 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	      -DPATCH_INSTALLER_TESTS=OFF -DPATCH_INSTALLER_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target read_acf_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target read_acf_fuzz journal_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings $(FUZZ_BUILD)/journal_corpus $(FUZZ_BUILD)/journal_findings
 	$(FUZZ_BUILD)/read_acf_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
-	    -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus tests/acf/corpus
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus tests/acf/corpus & reader=$$!; \
+	$(FUZZ_BUILD)/journal_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	    -artifact_prefix=$(FUZZ_BUILD)/journal_findings/ $(FUZZ_BUILD)/journal_corpus \
+	    tests/installer/deploy/journal_corpus; journal=$$?; wait $$reader; reader=$$?; \
+	[ $$journal -eq 0 ] && [ $$reader -eq 0 ]
 
 # The benchmarks; each prints ratios against a baseline measured in the same
 # run. Installs the peer readers it compares with (Debian's python3-vdf, npm

@@ -87,7 +87,8 @@ HANDLE open_alone(const std::wstring& path) {
     return ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-// Whether FILE holds LINE as a whole line, read while its writer has it open.
+// Whether FILE holds a line that begins with LINE, read while its writer
+// has it open.
 bool has_line(const std::wstring& file, const std::wstring& line) {
     HANDLE in = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
@@ -99,9 +100,13 @@ bool has_line(const std::wstring& file, const std::wstring& line) {
     ::CloseHandle(in);
     std::string wanted = "\n";
     wanted += narrow(line);
-    wanted += '\n';
     text.insert(text.begin(), '\n');
-    return text.find(wanted) != std::string::npos;
+    for (std::size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) {
+        const std::size_t end = at + wanted.size();
+        // The whole line, or the fields that begin it.
+        if (end < text.size() && (text[end] == '\n' || text[end] == '\t')) return true;
+    }
+    return false;
 }
 
 enum class moment_state { not_yet, now, passed };

@@ -56,6 +56,9 @@ struct journal_run {
     std::vector<written_file> written = {};  // files that arrived with a time other than their source's
     std::size_t begins_at = 0;               // the byte its first line starts at: where the journal is cut back to
     std::optional<std::uint64_t> started = {};  // FILETIME ticks; unknown in a journal of version 1
+    // Begun by this process, so `started` is known first hand, not read
+    // from a journal that another program may have written.
+    bool started_here = false;
 };
 
 struct journal_contents {

@@ -36,6 +36,7 @@ live_run start_run(const std::wstring& game_folder, const journal_operations& jo
     live_run live{game_folder, journal, disk, {}, contents.runs.empty()};
     live.run.plan = plan;
     live.run.started = started;
+    live.run.started_here = true;
     return live;
 }
 

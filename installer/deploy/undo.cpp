@@ -157,8 +157,12 @@ bool is_runs_copy(const disk_entry& entry, const journal_run& run, const planned
     if (!is_plain_file(entry)) return false;
     if (entry.stamp == file.source_stamp) return true;
     if (const file_stamp* written = written_stamp(run, file.place); written && entry.stamp == *written) return true;
+    // A journal's word for when its run began is checked against the
+    // source's size too: no copy cut short is larger than what it copies.
+    // A run of this process knows when it began, and whatever was made at
+    // its place since (a copy another program then changed) is its own.
     return run.started && entry.created + time_rounding_ticks >= *run.started &&
-           entry.stamp.size <= file.source_stamp.size;
+           (run.started_here || entry.stamp.size <= file.source_stamp.size);
 }
 
 leftovers undo_run(const journal_run& run, const disk_operations& disk) {

@@ -70,7 +70,7 @@ inline constexpr std::uint64_t time_rounding_ticks = 2 * 10'000'000ull;
 
 // Whether `entry`, found at `file`'s place, is what `run` copied there: the
 // stamp the copy gave it, or a copy cut short (made after the run began,
-// no larger than its source).
+// and, when the journal says when that was, no larger than its source).
 bool is_runs_copy(const disk_entry& entry, const journal_run& run, const planned_file& file);
 
 // Puts the game folder back as it was before `run`: removes only what the

@@ -281,6 +281,64 @@ void set_user_string(const std::wstring& sub_key, const std::wstring& name, cons
 
 void delete_user_tree(const std::wstring& sub_key) { ::RegDeleteTreeW(HKEY_CURRENT_USER, sub_key.c_str()); }
 
+namespace {
+
+// Single quotes for the shell, with any quote inside closed and reopened.
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+}  // namespace
+
+std::string unix_path(const fs::path& path) {
+    using unix_name_call = char*(CDECL*)(LPCWSTR);
+    static const auto unix_name = reinterpret_cast<unix_name_call>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unix_name) throw std::runtime_error("not under Wine: no Unix side to make links on");
+    char* name = unix_name(path.wstring().c_str());
+    if (!name) throw std::runtime_error("no Unix path for " + path.string());
+    std::string result(name);
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return result;
+}
+
+void run_unix(const std::string& commands) {
+    static int runs = 0;
+    const fs::path script = fs::path(L"C:\\e2e_reports") / (L"unix_" + std::to_wstring(::GetCurrentProcessId()) +
+                                                           L"_" + std::to_wstring(++runs) + L".sh");
+    const fs::path done = script.wstring() + L".done";
+    fs::create_directories(script.parent_path());
+    fs::remove(done);
+    write_file(script, "set -e\n" + commands + "\ntouch " + quoted(unix_path(done)) + "\n");
+    std::wstring command = L"/bin/sh " + from_utf8(unix_path(script));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        throw std::runtime_error("cannot start /bin/sh: error " + std::to_string(::GetLastError()));
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    for (int waited = 0; !fs::exists(done); waited += 10) {
+        if (waited > 10000) throw std::runtime_error("the Unix commands did not finish: " + commands);
+        ::Sleep(10);
+    }
+}
+
+void make_unix_link(const fs::path& link, const std::string& target) {
+    run_unix("ln -s " + quoted(target) + " " + quoted(unix_path(link)));
+}
+
+bool is_unix_link(const fs::path& path) {
+    const fs::path answer = fs::path(L"C:\\e2e_reports") / L"is_link.txt";
+    fs::remove(answer);
+    run_unix("if [ -L " + quoted(unix_path(path)) + " ]; then echo yes; else echo no; fi > " +
+             quoted(unix_path(answer)));
+    return read_file(answer).rfind("yes", 0) == 0;
+}
+
 fs::path prepared_folder(const std::wstring& name) {
     fs::path folder = fs::path(L"C:\\e2e_links") / name;
     if (!fs::exists(folder / L"archives")) throw std::runtime_error("the prefix set-up left no " + folder.string());

@@ -112,6 +112,18 @@ void delete_user_tree(const std::wstring& sub_key);
 //           for what?.txt, a:b.txt, CON.txt, tab<TAB>here.txt and end.
 fs::path prepared_folder(const std::wstring& name);
 
+// The Unix side of Wine, where the links that Windows programs cannot make
+// under Wine are made: the Unix path of a Windows path, and shell commands
+// run there. A Unix program's end cannot be waited for from Windows, so
+// run_unix waits (up to 10 s) for the mark its last command leaves.
+std::string unix_path(const fs::path& path);
+void run_unix(const std::string& commands);
+// A symbolic link at `link` to `target` (a Unix path, or one relative to
+// the link's folder).
+void make_unix_link(const fs::path& link, const std::string& target);
+// Whether `path` is a symbolic link, dangling or not (Wine shows neither).
+bool is_unix_link(const fs::path& path);
+
 // A program started from `executable` and ended when this goes out of scope.
 class background_program {
 public:

@@ -121,7 +121,8 @@ TEST_F(special_drive_full_disk, a_drive_that_runs_out_of_entries_part_way_is_put
 TEST_F(special_drive_full_disk, a_drive_another_program_fills_during_the_copy_is_put_back) {
     run_until_interfered([&] {
         scenario& s = make_on_drive(L"filled_during_copy");
-        // Files of four pages each, enough of them for the copy to be caught part way.
+        // Files of four pages each, enough of them for the copy to be caught part
+        // way: 800 KB, and two pages of journal.
         constexpr int count = 50;
         const std::string patch_file(16 * 1024, 'p');
         for (int i = 0; i < count; ++i) {
@@ -143,7 +144,7 @@ TEST_F(special_drive_full_disk, a_drive_another_program_fills_during_the_copy_is
         fs::remove(base / L"filler.bin");
         if (!frozen) return false;
         expect_box(run, 4,
-                   {L"because the copy failed: the game's drive ran out of room (the patch needs 804.0 KB there)",
+                   {L"because the copy failed: the game's drive ran out of room (the patch needs 808.0 KB there)",
                     L"The game folder is as it was before"});
         EXPECT_EQ(snapshot(game), before);
         return true;

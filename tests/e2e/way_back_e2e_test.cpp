@@ -299,7 +299,7 @@ TEST_F(way_back, a_run_killed_at_any_stage_is_undone_by_the_next_run_of_either_p
                     if (removal.boxes.empty()) return true;
                     EXPECT_EQ(removal.boxes[0].text,
                               std::wstring(L"This patch is not installed in the game's folder, so there is nothing to "
-                                           L"remove.\n\nNothing was changed.") +
+                                           L"remove.\n\nNothing else was changed.") +
                                   undone_note);
                     EXPECT_EQ(snapshot(game), original);
                 }

@@ -6,6 +6,7 @@
 #include "common/windows/file_queries.hpp"
 #include "installer/deploy/check_problem.hpp"
 #include "installer/deploy/journal_format.hpp"
+#include "installer/deploy/windows/link_check.hpp"
 
 namespace {
 
@@ -24,6 +25,18 @@ void write_all(HANDLE file, std::string_view bytes) {
     }
 }
 
+// Clears the read-only attribute of a file (never of a folder); false, with
+// the system's error, when there is none to clear or it cannot be.
+bool make_writable(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (!(attributes & FILE_ATTRIBUTE_READONLY) || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
+}
+
 }  // namespace
 
 journal_file::journal_file(const std::wstring& game_folder)
@@ -31,7 +44,7 @@ journal_file::journal_file(const std::wstring& game_folder)
 
 std::string journal_file::read() const {
     file_handle file(::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file) {
         const DWORD error = ::GetLastError();
         if (is_not_found(error)) return {};
@@ -41,8 +54,10 @@ std::string journal_file::read() const {
         throw stopped_before_change(
             {check_problem_kind::file_cannot_be_checked, path_, {}, path_fault::none, 0, 0, system_error_text(error)});
     }
-    // A device or a pipe under its name (under Wine, a link to one).
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) damaged(path_);
+    // A device or a pipe under its name (under Wine, a link to one), or a
+    // link to a file elsewhere, which every later write would go through.
+    folder_final_paths folders;
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK || !is_where_named(file.get(), path_, folders)) damaged(path_);
     std::string text;
     char block[1 << 16];
     DWORD read = 0;
@@ -53,9 +68,15 @@ std::string journal_file::read() const {
 void journal_file::open() {
     if (handle_) return;
     // Others may read it meanwhile (a person, with an editor); nobody writes.
-    handle_.reset(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle_) fail();
+    const auto open_for_writing = [&] {
+        handle_.reset(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(handle_);
+    };
+    // Made read-only by the player or a sync tool: still ours to write.
+    if (!open_for_writing() && !(::GetLastError() == ERROR_ACCESS_DENIED && make_writable(path_) && open_for_writing())) {
+        fail();
+    }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle_.get(), &size)) fail();
     if (size.QuadPart == 0) write_all(handle_.get(), journal_header());
@@ -92,17 +113,7 @@ void journal_file::remove() {
     handle_.reset();
     if (::DeleteFileW(path_.c_str()) || is_not_found(::GetLastError())) return;
     // Made read-only by the player or a sync tool: still ours to delete.
-    const DWORD attributes = ::GetFileAttributesW(path_.c_str());
-    if (::GetLastError() == ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
-        !(attributes & FILE_ATTRIBUTE_READONLY) || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        ::SetLastError(ERROR_ACCESS_DENIED);
-    }
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-        !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        ::SetFileAttributesW(path_.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) &&
-        ::DeleteFileW(path_.c_str())) {
-        return;
-    }
+    if (::GetLastError() == ERROR_ACCESS_DENIED && make_writable(path_) && ::DeleteFileW(path_.c_str())) return;
     fail();
 }
 

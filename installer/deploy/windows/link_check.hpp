@@ -4,7 +4,7 @@
 // FILE_FLAG_OPEN_REPARSE_POINT is the link itself, and is where its name
 // says. Under Wine a Unix symbolic link is followed whatever the flags: the
 // handle is the target's, and only its final path tells (a link to
-// ..\out\victim.txt reports \\?\C:\...\out\victim.txt). So the handle's
+// ..\out\victim.txt reports C:\...\out\victim.txt). So the handle's
 // final path must be its folder's final path and its own name; a folder
 // reached through a link (a Steam library behind one, a game folder moved to
 // another drive) keeps working, since the folder's own final path follows it.
@@ -19,8 +19,9 @@ struct folder_final_paths {
     std::map<std::wstring, std::optional<std::wstring>> known;  // by full path as given
 };
 
-// The final path of an open handle, in the system's "\\?\" form; none when
-// the system cannot say.
+// The final path of an open handle, in the system's own form ("\\??\C:\..."
+// under Wine, "\Device\..." on Windows): comparable only with another such
+// path. None when the system cannot say.
 std::optional<std::wstring> final_path_of(HANDLE handle);
 
 // Whether `handle`, opened as `path` (a full path), is the entry of that

@@ -29,15 +29,20 @@ inline std::wstring ascii_fold(std::wstring_view text) {
 struct simulated_crash : std::exception {};
 
 // How many more operations (on files and on the journal) may happen before
-// the power goes; none: no crash. One per game: copies share it.
+// the power goes; none: no crash. Once it has gone, every operation fails
+// and changes nothing.
 struct crash_point {
     std::optional<std::size_t> operations_left;
     // The journal write that the crash interrupts is torn half way.
     bool tear_last_write = true;
 
+    bool comes_now() const { return operations_left && *operations_left == 0; }
     void step() {
         if (!operations_left) return;
-        if (*operations_left == 0) throw simulated_crash();
+        if (*operations_left == 0) {
+            tear_last_write = false;  // a write torn once: nothing more reaches the disk
+            throw simulated_crash();
+        }
         --*operations_left;
     }
 };
@@ -49,7 +54,7 @@ struct fake_game {
     std::set<std::wstring> links;  // folded places of files or folders that are links
     std::set<std::wstring> busy;   // folded places whose file cannot be moved or removed
     std::string journal;           // the journal's bytes; empty: none
-    std::uint64_t clock = 1'000'000;  // now, for what is made
+    std::uint64_t clock = 1'000'000'000'000;  // now, for what is made (FILETIME ticks: past any rounding)
     case_fold fold = ascii_fold;
     crash_point* crash = nullptr;
 
@@ -162,7 +167,7 @@ struct fake_game {
         ops.path = L"C:\\Games\\Sample\\patch-journal.txt";
         ops.read = [this] { return journal; };
         ops.append = [this](std::string_view records) {
-            if (crash && crash->operations_left && *crash->operations_left == 0 && crash->tear_last_write) {
+            if (crash && crash->comes_now() && crash->tear_last_write) {
                 // The power goes half way through the write.
                 if (journal.empty()) journal = journal_header();
                 journal.append(records.substr(0, records.size() / 2));
