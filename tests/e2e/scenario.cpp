@@ -297,11 +297,17 @@ std::string unix_path(const fs::path& path) {
     static const auto unix_name = reinterpret_cast<unix_name_call>(
         reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!unix_name) throw std::runtime_error("not under Wine: no Unix side to make links on");
-    char* name = unix_name(path.wstring().c_str());
-    if (!name) throw std::runtime_error("no Unix path for " + path.string());
-    std::string result(name);
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return result;
+    // Wine names only what exists: the rest is added as it is.
+    std::string rest;
+    for (fs::path at = path;; at = at.parent_path()) {
+        if (char* name = unix_name(at.wstring().c_str())) {
+            std::string result(name);
+            ::HeapFree(::GetProcessHeap(), 0, name);
+            return result + rest;
+        }
+        if (at == at.parent_path()) throw std::runtime_error("no Unix path for " + path.string());
+        rest = "/" + to_utf8(at.filename().wstring()) + rest;
+    }
 }
 
 void run_unix(const std::string& commands) {
