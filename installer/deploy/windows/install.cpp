@@ -54,31 +54,6 @@ change_failure copy_failure(const live_run& live, change_failure failure, std::u
     return failure;
 }
 
-std::optional<change_failure> set_aside_copy_verify(live_run& live, std::vector<file_handle>& originals,
-                                                    std::uint64_t patch_needs) {
-    const std::wstring& game = live.game_folder;
-    const run_plan& plan = live.run.plan;
-    if (std::optional<change_failure> failure = set_aside(game, plan, originals)) return failure;
-    pass(live, run_stage::set_aside);
-    // Every file the patch replaces waits under its aside name; each
-    // destination is free.
-    const shell_report shell = shell_copy(game, plan);
-    if (shell.result != 0) {
-        return copy_failure(live, {failure_kind::shell_failed, {}, static_cast<std::uint32_t>(shell.result)},
-                            patch_needs);
-    }
-    if (shell.aborted) return copy_failure(live, {failure_kind::shell_aborted}, patch_needs);
-    pass(live, run_stage::copied);
-    // The shell is done: whatever stands at a destination is the copy's.
-    const verification verified = verify_copy(game, plan);
-    if (verified.incomplete) return copy_failure(live, {failure_kind::not_arrived, *verified.incomplete}, patch_needs);
-    live.journal.append(written_records(verified.other_times));
-    live.run.written = verified.other_times;
-    pass(live, run_stage::verified);
-    // Every file arrived complete; the originals still wait beside them.
-    return std::nullopt;
-}
-
 }  // namespace
 
 change_result install_patch(const install_request& request, const journal_operations& journal, const disk_operations& disk,
@@ -113,5 +88,10 @@ change_result install_patch(const install_request& request, const journal_operat
     // Checked: nothing has changed yet, and nothing foreseeable stands in the way.
     if (plan.run.files.empty()) return {};
     live_run live = start_run(game, journal, disk, contents, plan.run, started);
-    return run_and_keep(live, [&] { return set_aside_copy_verify(live, originals, patch_needs); });
+    install_steps steps;
+    steps.set_aside = [&] { return set_aside(game, plan.run, originals); };
+    steps.copy = [&] { return shell_copy(game, plan.run); };
+    steps.verify = [&] { return verify_copy(game, plan.run); };
+    steps.explain_copy_failure = [&](change_failure failure) { return copy_failure(live, std::move(failure), patch_needs); };
+    return run_and_keep(live, [&] { return set_aside_copy_verify(live, steps); });
 }

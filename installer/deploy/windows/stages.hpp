@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/windows/win_handles.hpp"
+#include "installer/deploy/install_stages.hpp"
 #include "installer/deploy/outcome.hpp"
 #include "installer/deploy/plan.hpp"
 
@@ -17,19 +18,9 @@ std::optional<change_failure> set_aside(const std::wstring& game_folder, const r
 
 // One shell copy of every file of the plan to its place; it creates the
 // folders on the way.
-struct shell_report {
-    int result = 0;        // SHFileOperationW's return value
-    bool aborted = false;  // fAnyOperationsAborted
-};
 shell_report shell_copy(const std::wstring& game_folder, const run_plan& plan);
 
-// Whether every file arrived complete: the first that did not, and the files
-// that arrived complete with another time than their source's (a drive that
-// cannot hold that time), for the journal.
-struct verification {
-    std::optional<std::wstring> incomplete;  // full path
-    std::vector<written_file> other_times;
-};
+// Whether every file arrived complete.
 verification verify_copy(const std::wstring& game_folder, const run_plan& plan);
 
 // A removal: gives each original its place back, through the handle the

@@ -4,6 +4,7 @@
 // memory through the same live run and recovery: plan, write the plan down,
 // set aside, copy (or restore), keep, tidy; or put back.
 #include "installer/deploy/install_plan.hpp"
+#include "installer/deploy/install_stages.hpp"
 #include "installer/deploy/install_record.hpp"
 #include "installer/deploy/live_run.hpp"
 #include "installer/deploy/recover.hpp"
@@ -43,20 +44,28 @@ inline void fake_copy(fake_game& game, const run_plan& plan) {
     }
 }
 
-inline change_result fake_install(fake_game& game, const journal_contents& contents, const install_request& request) {
+// What the shell and the verification say of the copy; by default, that it
+// went well.
+struct fake_copy_report {
+    shell_report shell;
+    verification verified;
+};
+
+inline change_result fake_install(fake_game& game, const journal_contents& contents, const install_request& request,
+                                  const fake_copy_report& report = {}) {
     const install_record record = installed_record(contents);
     const install_plan plan = plan_install(request, record, game.survey(places_to_survey(request)), game.fold);
     const journal_operations journal = game.journal_ops();
     const disk_operations disk = game.operations();
     live_run live = start_run(fake_game_folder, journal, disk, contents, plan.run, game.clock);
-    return run_and_keep(live, [&]() -> std::optional<change_failure> {
-        if (auto failure = fake_set_aside(game, disk, plan.run)) return failure;
-        pass(live, run_stage::set_aside);
+    install_steps steps;
+    steps.set_aside = [&] { return fake_set_aside(game, disk, plan.run); };
+    steps.copy = [&] {
         fake_copy(game, plan.run);
-        pass(live, run_stage::copied);
-        pass(live, run_stage::verified);
-        return std::nullopt;
-    });
+        return report.shell;
+    };
+    steps.verify = [&] { return report.verified; };
+    return run_and_keep(live, [&] { return set_aside_copy_verify(live, steps); });
 }
 
 inline change_result fake_remove(fake_game& game, const journal_contents& contents) {

@@ -126,6 +126,28 @@ TEST(way_back, a_later_run_put_back_keeps_the_record_of_the_earlier_install) {
     EXPECT_EQ(game, original_game());
 }
 
+// Whatever way the copy fails after the first change, the game is put back
+// and the failure is told as what it was: a shell that reports a cancel or a
+// skipped file has failed, even when it returns 0.
+TEST(way_back, a_copy_that_fails_in_any_way_is_put_back_and_told_as_it_failed) {
+    const std::tuple<const char*, fake_copy_report, failure_kind> cases[] = {
+        {"the shell returned an error", {{0x4c7, false}, {}}, failure_kind::shell_failed},
+        {"the shell returned 0 but cancelled", {{0, true}, {}}, failure_kind::shell_aborted},
+        {"a file did not arrive complete", {{0, false}, {L"C:\\Games\\Sample\\readme.txt", {}}},
+         failure_kind::not_arrived},
+    };
+    for (const auto& [name, report, kind] : cases) {
+        SCOPED_TRACE(name);
+        fake_game game = original_game();
+        const change_result result = fake_install(game, {}, patch_request(), report);
+        EXPECT_EQ(result.status, change_status::put_back);
+        ASSERT_TRUE(result.failure);
+        EXPECT_EQ(result.failure->kind, kind);
+        EXPECT_EQ(game, original_game());
+        EXPECT_TRUE(game.journal.empty());
+    }
+}
+
 // What another program may leave in the journal. In every case the run
 // stops before it changes anything, and the game and the journal are as
 // they were.
