@@ -49,17 +49,20 @@ void give_back(const std::wstring& aside, const std::wstring& place, const std::
     }
 }
 
-// Whether what waits at `aside` is the file the run set aside there.
-bool waits_aside(const std::wstring& aside, const std::optional<file_stamp>& stamp, const disk_operations& disk,
-                 leftovers& left) {
-    const std::optional<disk_entry> waiting = disk.look(aside);
+// Whether what waits at `file.aside` is the file the run set aside there.
+bool waits_aside(const planned_file& file, const disk_operations& disk, leftovers& left) {
+    const std::optional<disk_entry> waiting = disk.look(file.aside);
     if (!waiting) return false;  // never moved, or already back
-    if (!expected(stamp)(*waiting)) {
+    if (expected(file.aside_stamp)(*waiting)) return true;
+    const std::optional<disk_entry> there = disk.look(file.place);
+    if (there && expected(file.aside_stamp)(*there)) {
+        // Never moved: another program took its aside name meanwhile.
+        left.not_ours.push_back(file.aside);
+    } else {
         // Not what the run set aside: it stays, and so does whatever is at the place.
-        left.not_restored.push_back(aside);
-        return false;
+        left.not_restored.push_back(file.aside);
     }
-    return true;
+    return false;
 }
 
 void remove_folders(const std::vector<std::wstring>& folders, const disk_operations& disk, leftovers& left,
@@ -89,7 +92,7 @@ void undo_install(const journal_run& run, const disk_operations& disk, leftovers
             if (copy_may_have_begun) clear_copy(run, file, disk, left);
             continue;
         }
-        if (!waits_aside(file.aside, file.aside_stamp, disk, left)) continue;
+        if (!waits_aside(file, disk, left)) continue;
         if (!copy_may_have_begun && disk.look(file.place)) {
             left.not_ours.push_back(file.place);
             left.not_restored.push_back(file.aside);
@@ -106,7 +109,7 @@ void undo_install(const journal_run& run, const disk_operations& disk, leftovers
 
 void undo_removal(const journal_run& run, const disk_operations& disk, leftovers& left) {
     for (const planned_file& file : run.plan.files) {
-        if (!waits_aside(file.aside, file.aside_stamp, disk, left)) continue;  // the patch's file never moved
+        if (!waits_aside(file, disk, left)) continue;  // the patch's file never moved
         if (const std::optional<disk_entry> there = disk.look(file.place)) {
             // A restore that got as far: the original was back, and waits
             // under its name again. Anything else at the place is not ours.

@@ -56,7 +56,7 @@ struct leftovers {
     // Found where the run worked, but not recognisably the run's (another
     // program's file, a link): left as they are. They keep nothing from
     // being finished.
-    std::vector<std::wstring> not_ours;
+    std::vector<std::wstring> not_ours = {};
     // The journal could not be cut back or deleted: it still tells of a run
     // that is over, and the next run must see to it first.
     bool journal_kept = false;

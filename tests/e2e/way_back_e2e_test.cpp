@@ -309,6 +309,63 @@ TEST_F(way_back, a_run_killed_at_any_stage_is_undone_by_the_next_run_of_either_p
     }
 }
 
+// A recovery that cannot be finished (a scanner holds an original it must
+// move back) ends with status 5 and names what is left; a later run
+// finishes the job.
+TEST_F(way_back, a_recovery_that_cannot_finish_says_so_and_a_later_run_finishes_it) {
+    run_until_interfered([&] {
+        scenario& s = make(L"recovery_held");
+        lay_out_patch(s, game);
+        const tree_snapshot original = snapshot(game);
+        interference killer({L"arrival", (game / L"data").wstring(), std::to_wstring(patch_file_size),
+                             std::to_wstring(replaced_count), L"kill"});
+        watched_run killed = s.run();
+        if (!killer.acted()) return false;
+        const fs::path held_original = game / L"data" / L"f000.bin.before-patch";
+        {
+            // Held without sharing deletion, for the whole next run.
+            HANDLE held = ::CreateFileW(held_original.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        0, nullptr);
+            EXPECT_NE(held, INVALID_HANDLE_VALUE);
+            const watched_run blocked = s.run();
+            ::CloseHandle(held);
+            expect_box(blocked, 5,
+                       {L"An earlier run of a patch on this game had been interrupted, and what it had changed could "
+                        L"not be put back completely",
+                        held_original.wstring(), L"then run the patch again"});
+        }
+        expect_installed_after_recovery(s.run());
+        expect_patched(game);
+        expect_removed(s.run_remover(), game, original);
+        return true;
+    });
+}
+
+// A name the plan chose to set an original aside under, taken by another
+// program before the rename: never written over; the run is put back.
+TEST_F(way_back, an_aside_name_taken_after_the_plan_is_never_written_over) {
+    run_until_interfered([&] {
+        scenario& s = make(L"aside_taken");
+        lay_out_patch(s, game);
+        tree_snapshot expected = snapshot(game);
+        const std::wstring journal = (game / L"patch-journal.txt").wstring();
+        // The last original the run sets aside is the read-only readme.
+        const fs::path taken = game / L"readme.txt.before-patch";
+        interference intruder({L"after", journal, L"planned", L"line", journal, L"planned", L"set aside", L"create",
+                               taken.wstring()});
+        watched_run run = s.run();
+        if (!intruder.acted()) return false;
+        expect_box(run, 4, {L"the original of this file could not be set aside", (game / L"readme.txt").wstring(),
+                            L"The game folder is as it was before",
+                            L"were not made by the patch (or are links), so they were left as they are:\n" +
+                                taken.wstring()});
+        expected[L"readme.txt.before-patch"] = "made by another program";
+        EXPECT_EQ(without_journal(snapshot(game)), expected);
+        EXPECT_FALSE(has_journal(game));
+        return true;
+    });
+}
+
 // A removal killed part way is undone by the next run: the game is installed
 // again, and the next removal gives back the original.
 TEST_F(way_back, a_removal_killed_part_way_is_undone_by_the_next_run) {

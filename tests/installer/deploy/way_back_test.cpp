@@ -223,6 +223,9 @@ TEST(way_back, recovery_leaves_and_names_what_it_cannot_show_is_its_own) {
              g.links.insert(ascii_fold(L"readme.txt.before-patch"));
          },
          {}, {L"readme.txt.before-patch"}},
+        {"an aside name another program took before the original was moved",
+         install + "replace\treadme.txt\treadme.txt.before-patch\t31\t101\t30\t1\nplanned\n",
+         [](fake_game& g) { g.files[L"readme.txt.before-patch"] = {7, 7}; }, {L"readme.txt.before-patch"}, {}},
         {"a created folder that became a link", install + "folder\tnew\nplanned\nset aside\n",
          [](fake_game& g) {
              g.folders.insert(L"new");

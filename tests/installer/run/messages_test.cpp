@@ -106,6 +106,26 @@ TEST(messages, boxes_after_the_first_change_name_the_file_and_list_what_is_left)
          L"The patch could not be removed: the original of this file could not be set aside: Access denied.\n\nFile: "
          L"C:\\G\\a.dll\n\nThe game folder is as it was before: the patch is still installed.\n\nRun the remover again "
          L"once the cause is removed: make sure that no other program uses the game's files."},
+        {"put back, a file at its place that was not the patch's",
+         copy_put_back_text(shell_failed, {{}, {}, {L"C:\\G\\save.sav"}}),
+         L"The patch could not be installed, because the copy failed: Windows reported error 0x000004c7.\n\nThese "
+         L"files or folders were not made by the patch (or are links), so they were left as they are:\nC:\\G\\save.sav" +
+             put_back_tail},
+        {"not put back, the journal kept", copy_not_put_back_text(shell_failed, {{L"a.before-patch"}, {}, {}, true}),
+         L"The patch could not be installed, because the copy failed: Windows reported error 0x000004c7.\n\nThe game "
+         L"folder could not be put back as it was.\n\nYour original files are safe beside the game's files, with "
+         L"\".before-patch\" added to their names:\na.before-patch\n\nThe patch's journal, \"patch-journal.txt\" in "
+         L"the game folder, could not be updated." +
+             not_put_back_tail},
+        {"removed, a folder that became a link left", removed_text({{}, {}, {L"C:\\G\\created"}}),
+         L"Patch removed: the game's files are as they were before the patch was installed.\n\nThese files or folders "
+         L"were not made by the patch (or are links), so they were left as they are:\nC:\\G\\created"},
+        {"nothing to remove", not_installed_text(),
+         L"This patch is not installed in the game's folder, so there is nothing to remove.\n\nNothing was changed."},
+        // An interrupted run was undone first: something was changed after all.
+        {"nothing to remove after a recovery", not_installed_text(true),
+         L"This patch is not installed in the game's folder, so there is nothing to remove.\n\nNothing else was "
+         L"changed."},
         {"a recovery before the run", with_recovery_note(installed_text({})),
          L"Patch installed. Have fun ;)\n\nAn earlier run of a patch on this game had been interrupted; what it had "
          L"changed was undone first."},
