@@ -25,7 +25,14 @@ protected:
         return s;
     }
 
-    static std::string quote_path(const fs::path& path) { return "'" + unix_path(path) + "'"; }
+    // One append at a time: GCC 12 warns wrongly of overlapping copies in
+    // "literal" + string.
+    static std::string quote_path(const fs::path& path) {
+        std::string quoted(1, '\'');
+        quoted += unix_path(path);
+        quoted += '\'';
+        return quoted;
+    }
 
     // The journal an install of this patch leaves, rewritten.
     void rewrite_journal(const std::string& from, const std::string& to) {

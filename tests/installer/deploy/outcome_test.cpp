@@ -12,6 +12,8 @@ TEST(status_after_put_back, is_put_back_only_when_nothing_is_left) {
         std::vector<std::wstring> not_restored;
         std::vector<std::wstring> not_removed;
         change_status status;
+        std::vector<std::wstring> not_ours = {};
+        bool journal_kept = false;
     };
     const left_case cases[] = {
         {"nothing left", {}, {}, change_status::put_back},
@@ -19,10 +21,14 @@ TEST(status_after_put_back, is_put_back_only_when_nothing_is_left) {
         {"only a new file left", {}, {L"C:\\Game\\new.dll"}, change_status::not_put_back},
         {"only a new folder left", {}, {L"C:\\Game\\levels"}, change_status::not_put_back},
         {"both", {L"C:\\Game\\a.dll.before-patch"}, {L"C:\\Game\\a.dll"}, change_status::not_put_back},
+        // What was never the run's stays where it is: the game is as before.
+        {"only another program's file left", {}, {}, change_status::put_back, {L"C:\\Game\\save.sav"}},
+        // The game is as before; the journal only makes the next run undo again, changing nothing.
+        {"only the journal not cut back", {}, {}, change_status::put_back, {}, true},
     };
     for (const left_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(status_after_put_back({c.not_restored, c.not_removed}), c.status);
+        EXPECT_EQ(status_after_put_back({c.not_restored, c.not_removed, c.not_ours, c.journal_kept}), c.status);
     }
 }
 
