@@ -61,10 +61,16 @@ watched_run run_answering_boxes(const std::wstring& command_line, const std::wst
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    std::wstring mutable_command = command_line;
-    if (!::CreateProcessW(nullptr, mutable_command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &process)) {
-        return run;
+    // Wine under load may fail a start with ERROR_INTERNAL_ERROR (1359); it
+    // starts the next time.
+    for (int tries = 0;; ++tries) {
+        std::wstring mutable_command = command_line;
+        if (::CreateProcessW(nullptr, mutable_command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &process)) {
+            break;
+        }
+        if (::GetLastError() != ERROR_INTERNAL_ERROR || tries == 10) return run;
+        ::Sleep(200 * (tries + 1));
     }
     run.started = true;
     ::CloseHandle(process.hThread);

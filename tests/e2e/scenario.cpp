@@ -165,6 +165,13 @@ void scenario::install_executable(const std::optional<fs::path>& folder) {
                   fs::copy_options::overwrite_existing);
 }
 
+void scenario::install_held_executables() {
+    fs::copy_file(test_executable_folder() / L"patch_installer_held.exe", installer_folder / L"patch_installer.exe",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(test_executable_folder() / L"patch_remove_held.exe", installer_folder / L"patch_remove.exe",
+                  fs::copy_options::overwrite_existing);
+}
+
 void scenario::write_config(const config_fields& fields) const {
     write_file(archives() / L"config.json", config_text(fields));
 }
@@ -263,14 +270,16 @@ void expect_unchanged_but_log(tree_snapshot before, tree_snapshot after) {
 }
 
 void wait_until_held(const fs::path& path) {
-    for (int i = 0; i < 1000; ++i) {
+    // Minutes, not seconds: a program started on a busy machine may take that long.
+    const ULONGLONG deadline = ::GetTickCount64() + 120000;
+    while (::GetTickCount64() < deadline) {
         HANDLE probe = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
         if (probe == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) return;
         if (probe != INVALID_HANDLE_VALUE) ::CloseHandle(probe);
         ::Sleep(10);
     }
-    throw std::runtime_error("nothing came to hold " + path.string() + " within 10 s");
+    throw std::runtime_error("nothing came to hold " + path.string() + " within two minutes");
 }
 
 void set_user_string(const std::wstring& sub_key, const std::wstring& name, const std::wstring& value) {
@@ -410,6 +419,36 @@ std::wstring interference::subject() const {
     const std::size_t end = text.find('\n', at);
     return from_utf8(text.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7));
 }
+
+hold_point::hold_point(const std::wstring& record) {
+    static int holds = 0;
+    file_ = fs::path(L"C:\\e2e_reports") /
+            (L"hold_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(++holds));
+    fs::create_directories(file_.parent_path());
+    fs::remove(file_.wstring() + L".reached");
+    fs::remove(file_.wstring() + L".release");
+    ::SetEnvironmentVariableW(L"PATCH_HOLD_AT", record.c_str());
+    ::SetEnvironmentVariableW(L"PATCH_HOLD_FILE", file_.c_str());
+}
+
+hold_point::~hold_point() {
+    ::SetEnvironmentVariableW(L"PATCH_HOLD_AT", nullptr);
+    ::SetEnvironmentVariableW(L"PATCH_HOLD_FILE", nullptr);
+    if (!fs::exists(file_.wstring() + L".release")) let_go();
+}
+
+bool hold_point::wait_until_holding(DWORD timeout_ms) const {
+    const ULONGLONG deadline = ::GetTickCount64() + timeout_ms;
+    while (!fs::exists(file_.wstring() + L".reached")) {
+        if (::GetTickCount64() > deadline) return false;
+        ::Sleep(5);
+    }
+    return true;
+}
+
+void hold_point::let_go() { write_file(file_.wstring() + L".release", "go"); }
+
+void hold_point::end_run() { write_file(file_.wstring() + L".release", "kill"); }
 
 void run_until_interfered(const std::function<bool()>& attempt) {
     for (int tries = 0; tries < 3; ++tries) {

@@ -44,6 +44,9 @@ public:
     // Copies the built installer and remover to `folder` (default:
     // installer_folder).
     void install_executable(const std::optional<fs::path>& folder = std::nullopt);
+    // The installer and the remover that hold at a journal record when a
+    // hold_point asks, in place of the shipped ones.
+    void install_held_executables();
     void write_config(const config_fields& fields) const;
 
     watched_run run(const std::wstring& arguments = L"") const;
@@ -75,7 +78,7 @@ void expect_installed(const watched_run& run);
 // which a Steam search writes.
 void expect_unchanged_but_log(tree_snapshot before, tree_snapshot after);
 
-// Waits (up to 10 s) until another program holds `path` so that it cannot
+// Waits (up to two minutes) until another program holds `path` so that it cannot
 // be opened for reading and writing.
 void wait_until_held(const fs::path& path);
 
@@ -155,6 +158,28 @@ public:
 private:
     fs::path report_;
     std::unique_ptr<background_program> program_;
+};
+
+// While this lives, a run started from a scenario's held executables
+// (install_held_executables) holds right after the journal record `record`
+// (its first word or words, as "set aside" or "run\tremove") is on the
+// disk, until it is let go or ended: a moment of the run reached by holding
+// the run there, however busy the machine. Lets a held run go when it ends.
+class hold_point {
+public:
+    explicit hold_point(const std::wstring& record);
+    ~hold_point();
+    hold_point(const hold_point&) = delete;
+    hold_point& operator=(const hold_point&) = delete;
+
+    // Waits until a run holds here; false after `timeout_ms`.
+    bool wait_until_holding(DWORD timeout_ms = 120000) const;
+    void let_go();
+    // The run ends at once, as in a power cut.
+    void end_run();
+
+private:
+    fs::path file_;
 };
 
 // Runs a case whose interferer a busy machine may delay past its moment:

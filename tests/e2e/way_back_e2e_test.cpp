@@ -151,20 +151,25 @@ TEST_F(way_back, originals_not_kept_cannot_be_removed) {
 // deletes it (keep_originals is off): the install waits, and nothing is left
 // set aside.
 TEST_F(way_back, a_kept_install_waits_for_a_file_held_for_a_moment) {
-    run_until_interfered([&] {
-        scenario& s = make(L"held_original");
-        lay_out_patch(s, game);
-        write_file(s.archives() / L"config.json",
-                   R"({"game_name":"Sample Game","process_name":"SampleGame.exe","data_directory":"d",)"
-                   R"("registry_key":"e2e held_original","steam_id":"4000","keep_originals":false})");
-        interference scanner({L"after", (game / L"patch-journal.txt").wstring(), L"verified", L"aside",
-                              (game / L"data").wstring(), L".before-patch", L"hold", L"300"});
-        watched_run run = s.run();
-        if (!scanner.acted()) return false;
-        expect_installed(run);
-        EXPECT_TRUE(set_aside_files(game).empty());
-        return true;
-    });
+    scenario& s = make(L"held_original");
+    s.install_held_executables();
+    lay_out_patch(s, game);
+    write_file(s.archives() / L"config.json",
+               R"({"game_name":"Sample Game","process_name":"SampleGame.exe","data_directory":"d",)"
+               R"("registry_key":"e2e held_original","steam_id":"4000","keep_originals":false})");
+    hold_point kept(L"kept");
+    std::future<watched_run> running = std::async(std::launch::async, [&] { return s.run(); });
+    ASSERT_TRUE(kept.wait_until_holding());
+    // Kept, and about to delete the originals: a scanner takes one of them
+    // and lets go of it a moment later, well within the time the run waits.
+    HANDLE scanned = ::CreateFileW((game / L"data" / L"f000.bin.before-patch").c_str(), GENERIC_READ, 0, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(scanned, INVALID_HANDLE_VALUE);
+    kept.let_go();
+    ::Sleep(1000);
+    ::CloseHandle(scanned);
+    expect_installed(running.get());
+    EXPECT_TRUE(set_aside_files(game).empty());
 }
 
 TEST_F(way_back, a_journal_torn_or_empty_is_read_as_far_as_it_goes) {
@@ -196,38 +201,26 @@ TEST_F(way_back, a_config_with_keep_originals_of_another_type_is_refused) {
     EXPECT_EQ(snapshot(s.root), before);
 }
 
-// A second installer started while the first is frozen part way through its
-// copy: it says another run is working and changes nothing; the first goes
-// on and installs.
+// A second installer started while the first is held part way, its
+// originals set aside: it says another run is working and changes nothing;
+// the first goes on and installs.
 TEST_F(way_back, two_installers_at_once_one_installs_the_other_changes_nothing) {
-    run_until_interfered([&] {
-        scenario& s = make(L"two_at_once");
-        lay_out_patch(s, game);
-        const fs::path release = L"C:\\e2e_reports\\release_two_at_once";
-        fs::remove(release);
-        interference freezer({L"arrival", (game / L"data").wstring(), std::to_wstring(patch_file_size),
-                              std::to_wstring(replaced_count), L"freeze-until", release.wstring()});
-        std::future<watched_run> first = std::async(std::launch::async, [&] { return s.run(); });
-        if (!freezer.wait_until_frozen()) {
-            write_file(release, "");
-            first.get();
-            return false;
-        }
-        // A frozen run may still finish the one call it was in: the game is
-        // looked at once that has settled.
-        tree_snapshot during = snapshot(s.root);
-        for (tree_snapshot again = snapshot(s.root); again != during; again = snapshot(s.root)) during = again;
-        watched_run second = s.run();
-        write_file(release, "");
-        expect_box(second, 3, {});
-        EXPECT_EQ(second.boxes.at(0).text,
-                  L"Another patch run is working on this game right now, so this one changed nothing.\n\nWait until "
-                  L"the other run has finished and shown its message, then run the patch again if you still need to.");
-        expect_same_tree(snapshot(s.root), during);
-        expect_installed(first.get());
-        expect_patched(game);
-        return true;
-    });
+    scenario& s = make(L"two_at_once");
+    s.install_held_executables();
+    lay_out_patch(s, game);
+    hold_point copying(L"set aside");
+    std::future<watched_run> first = std::async(std::launch::async, [&] { return s.run(); });
+    ASSERT_TRUE(copying.wait_until_holding());
+    const tree_snapshot during = snapshot(s.root);
+    watched_run second = s.run();
+    expect_same_tree(snapshot(s.root), during);
+    copying.let_go();
+    expect_box(second, 3, {});
+    EXPECT_EQ(second.boxes.at(0).text,
+              L"Another patch run is working on this game right now, so this one changed nothing.\n\nWait until "
+              L"the other run has finished and shown its message, then run the patch again if you still need to.");
+    expect_installed(first.get());
+    expect_patched(game);
 }
 
 struct kill_case {
@@ -236,6 +229,8 @@ struct kill_case {
     // of one that makes its copy fail first (none: the copy would succeed).
     std::function<std::vector<std::wstring>(scenario&, const fs::path& game)> killer;
     std::function<std::vector<std::wstring>(scenario&, const fs::path& game)> failer = {};
+    // Or the journal record right after which the run is held and ended.
+    const wchar_t* ended_after = nullptr;
 };
 
 const kill_case kill_cases[] = {
@@ -251,12 +246,8 @@ const kill_case kill_cases[] = {
          return std::vector<std::wstring>{L"arrival", (game / L"data").wstring(), std::to_wstring(patch_file_size),
                                           std::to_wstring(replaced_count), L"kill"};
      }},
-    {"after the copy, before the install is kept",
-     [](scenario&, const fs::path& game) {
-         // A few milliseconds: the run goes on in slices once its copy began.
-         const std::wstring journal = (game / L"patch-journal.txt").wstring();
-         return std::vector<std::wstring>{L"after", journal, L"set aside", L"line", journal, L"copied", L"kept", L"kill"};
-     }},
+    {"after the copy, before the install is kept", {}, {}, L"copied"},
+    {"once verified, before the install is kept", {}, {}, L"verified"},
     {"during a put-back",
      [](scenario&, const fs::path& game) {
          const std::wstring journal = (game / L"patch-journal.txt").wstring();
@@ -280,12 +271,23 @@ TEST_F(way_back, a_run_killed_at_any_stage_is_undone_by_the_next_run_of_either_p
                 scenario& s = make(L"killed");
                 lay_out_patch(s, game);
                 const tree_snapshot original = snapshot(game);
-                std::unique_ptr<interference> failer;
-                if (c.failer) failer = std::make_unique<interference>(c.failer(s, game));
-                interference killer(c.killer(s, game));
-                watched_run killed = s.run();
-                failer.reset();  // lets go of the sources it took
-                if (!killer.acted()) return false;
+                watched_run killed;
+                if (c.ended_after) {
+                    s.install_held_executables();
+                    hold_point moment(c.ended_after);
+                    std::future<watched_run> running = std::async(std::launch::async, [&] { return s.run(); });
+                    EXPECT_TRUE(moment.wait_until_holding());
+                    moment.end_run();
+                    killed = running.get();
+                    s.install_executable();
+                } else {
+                    std::unique_ptr<interference> failer;
+                    if (c.failer) failer = std::make_unique<interference>(c.failer(s, game));
+                    interference killer(c.killer(s, game));
+                    killed = s.run();
+                    failer.reset();  // lets go of the sources it took
+                    if (!killer.acted()) return false;
+                }
                 EXPECT_TRUE(killed.boxes.empty());
                 EXPECT_TRUE(has_journal(game));
                 if (install_next) {
@@ -344,26 +346,23 @@ TEST_F(way_back, a_recovery_that_cannot_finish_says_so_and_a_later_run_finishes_
 // A name the plan chose to set an original aside under, taken by another
 // program before the rename: never written over; the run is put back.
 TEST_F(way_back, an_aside_name_taken_after_the_plan_is_never_written_over) {
-    run_until_interfered([&] {
-        scenario& s = make(L"aside_taken");
-        lay_out_patch(s, game);
-        tree_snapshot expected = snapshot(game);
-        const std::wstring journal = (game / L"patch-journal.txt").wstring();
-        // The last original the run sets aside is the read-only readme.
-        const fs::path taken = game / L"readme.txt.before-patch";
-        interference intruder({L"after", journal, L"planned", L"line", journal, L"planned", L"set aside", L"create",
-                               taken.wstring()});
-        watched_run run = s.run();
-        if (!intruder.acted()) return false;
-        expect_box(run, 4, {L"the original of this file could not be set aside", (game / L"readme.txt").wstring(),
-                            L"The game folder is as it was before",
-                            L"were not made by the patch (or are links), so they were left as they are:\n" +
-                                taken.wstring()});
-        expected[L"readme.txt.before-patch"] = "made by another program";
-        EXPECT_EQ(without_journal(snapshot(game)), expected);
-        EXPECT_FALSE(has_journal(game));
-        return true;
-    });
+    scenario& s = make(L"aside_taken");
+    s.install_held_executables();
+    lay_out_patch(s, game);
+    tree_snapshot expected = snapshot(game);
+    const fs::path taken = game / L"readme.txt.before-patch";
+    hold_point planned(L"planned");
+    std::future<watched_run> running = std::async(std::launch::async, [&] { return s.run(); });
+    ASSERT_TRUE(planned.wait_until_holding());
+    write_file(taken, "made by another program");
+    planned.let_go();
+    expect_box(running.get(), 4,
+               {L"the original of this file could not be set aside", (game / L"readme.txt").wstring(),
+                L"The game folder is as it was before",
+                L"were not made by the patch (or are links), so they were left as they are:\n" + taken.wstring()});
+    expected[L"readme.txt.before-patch"] = "made by another program";
+    EXPECT_EQ(without_journal(snapshot(game)), expected);
+    EXPECT_FALSE(has_journal(game));
 }
 
 // A removal killed part way is undone by the next run: the game is installed

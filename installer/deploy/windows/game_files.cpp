@@ -17,8 +17,6 @@ bool is_busy(DWORD error) {
 
 bool is_gone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-std::uint64_t ticks(const FILETIME& time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
-
 struct game_folder_state {
     std::wstring game_folder;
     unsigned waits_left = 0;
@@ -52,14 +50,21 @@ struct game_folder_state {
         return opened;
     }
 
+    // Not GetFileInformationByHandle: under Wine it also asks for the
+    // volume's serial number, which costs some 400 us a file.
     std::optional<disk_entry> describe(HANDLE handle, const std::wstring& full) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+        FILE_BASIC_INFO basic{};
+        FILE_STANDARD_INFO standard{};
+        if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+            !::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+            return std::nullopt;
+        }
         disk_entry entry;
-        entry.is_folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.is_folder = (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.is_link = !is_where_named(handle, full, folders);
-        entry.stamp = {(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow, ticks(info.ftLastWriteTime)};
-        entry.created = ticks(info.ftCreationTime);
+        entry.stamp = {static_cast<std::uint64_t>(standard.EndOfFile.QuadPart),
+                       static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart)};
+        entry.created = static_cast<std::uint64_t>(basic.CreationTime.QuadPart);
         return entry;
     }
 };

@@ -6,6 +6,7 @@
 #include "common/windows/file_queries.hpp"
 #include "installer/deploy/check_problem.hpp"
 #include "installer/deploy/journal_format.hpp"
+#include "installer/deploy/windows/journal_watch.hpp"
 #include "installer/deploy/windows/link_check.hpp"
 
 namespace {
@@ -88,6 +89,7 @@ void journal_file::append(std::string_view records) {
     if (!::SetFilePointerEx(handle_.get(), {}, &end, FILE_END)) fail();
     write_all(handle_.get(), records);
     if (!::FlushFileBuffers(handle_.get())) fail();
+    journal_records_written(records);
 }
 
 std::size_t journal_file::size() const {

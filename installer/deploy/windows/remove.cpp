@@ -3,12 +3,16 @@
 // restore the originals, keep; or, from the first change on, put back.
 #include "installer/deploy/windows/remove.hpp"
 
+#include <map>
+#include <memory>
+
 #include "common/paths.hpp"
 #include "installer/deploy/check_problem.hpp"
 #include "installer/deploy/install_record.hpp"
+#include "installer/deploy/live_run.hpp"
 #include "installer/deploy/removal_plan.hpp"
 #include "installer/deploy/windows/check_system.hpp"
-#include "installer/deploy/live_run.hpp"
+#include "installer/deploy/windows/held_file.hpp"
 #include "installer/deploy/windows/run_clock.hpp"
 #include "installer/deploy/windows/stages.hpp"
 #include "installer/deploy/windows/survey_game.hpp"
@@ -26,6 +30,26 @@ run_plan with_originals_moved(const run_plan& plan) {
         originals.files.push_back(moved);
     }
     return originals;
+}
+
+// The patch's files, once set aside, are deleted through the handles that
+// moved them: the very files, checked when they were opened, with no second
+// open and check for each. Anything else goes through `disk`.
+disk_operations with_set_aside_files_deleted_through(const disk_operations& disk, const run_plan& plan,
+                                                     std::vector<file_handle>& handles) {
+    auto by_aside = std::make_shared<std::map<std::wstring, std::size_t>>();
+    for (std::size_t i = 0; i < plan.files.size(); ++i) by_aside->emplace(plan.files[i].aside, i);
+    disk_operations through = disk;
+    through.remove_file = [by_aside, &handles, inner = disk.remove_file](const std::wstring& place,
+                                                                          const ownership& is_ours) {
+        const auto held = by_aside->find(place);
+        if (held != by_aside->end() && handles[held->second] && delete_held_file(handles[held->second].get())) {
+            handles[held->second].reset();
+            return disk_outcome::done;
+        }
+        return inner(place, is_ours);
+    };
+    return through;
 }
 
 }  // namespace
@@ -48,9 +72,10 @@ change_result remove_patch(const std::wstring& game_folder, const journal_operat
         }
     }
     // Checked: nothing has changed yet.
-    live_run live = start_run(game_folder, journal, disk, contents, plan, run_clock_now());
+    const disk_operations deleting_through_handles = with_set_aside_files_deleted_through(disk, plan, files);
+    live_run live = start_run(game_folder, journal, deleting_through_handles, contents, plan, run_clock_now());
     return run_and_keep(live, [&]() -> std::optional<change_failure> {
-        if (std::optional<change_failure> failure = set_aside(game_folder, plan, files)) return failure;
+        if (std::optional<change_failure> failure = set_aside(game_folder, plan, files, true)) return failure;
         pass(live, run_stage::set_aside);
         // Every file the installs wrote waits under its aside name.
         if (std::optional<change_failure> failure = restore_originals(game_folder, plan, kept)) return failure;

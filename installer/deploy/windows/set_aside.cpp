@@ -6,7 +6,7 @@
 #include "installer/deploy/windows/stages.hpp"
 
 std::optional<change_failure> set_aside(const std::wstring& game_folder, const run_plan& plan,
-                                        std::vector<file_handle>& handles) {
+                                        std::vector<file_handle>& handles, bool keep_open) {
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const planned_file& file = plan.files[i];
         if (file.aside.empty()) continue;
@@ -17,7 +17,7 @@ std::optional<change_failure> set_aside(const std::wstring& game_folder, const r
             return change_failure{failure_kind::set_aside_failed, paths::child(game_folder, file.place), 0,
                                   system_error_text(error)};
         }
-        handles[i].reset();
+        if (!keep_open) handles[i].reset();
     }
     return std::nullopt;
 }

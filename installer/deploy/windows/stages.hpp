@@ -12,9 +12,10 @@
 #include "installer/deploy/plan.hpp"
 
 // Moves what stands at each place to its aside name, through the handle the
-// check opened (then let go). Stops at the first file that cannot be moved.
+// check opened, then lets go of it unless `keep_open`. Stops at the first
+// file that cannot be moved.
 std::optional<change_failure> set_aside(const std::wstring& game_folder, const run_plan& plan,
-                                        std::vector<file_handle>& handles);
+                                        std::vector<file_handle>& handles, bool keep_open = false);
 
 // One shell copy of every file of the plan to its place; it creates the
 // folders on the way.
