@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <tuple>
 
 #include "common/ascii.hpp"
 #include "common/format.hpp"
@@ -72,6 +73,23 @@ void check_game_name(const patch_report_input& input, report_builder& report) {
                    box_text(game_not_found_template) + L"\" and \"" + box_text(game_running_template) + L"\"");
 }
 
+// The kit's sample left as it came: a patch for no game.
+void check_sample(const patch_report_input& input, report_builder& report) {
+    const std::tuple<const wchar_t*, const std::wstring*, const wchar_t*, const wchar_t*, const wchar_t*> members[] = {
+        {L"game_name", &input.game_name, sample_game_name, L"the game's name as players know it", L""},
+        {L"process_name", &input.process_name, sample_process_name, L"the file name of the game's executable", L""},
+        {L"registry_key", &input.registry_key, sample_registry_key, L"the game's sub-key under Software\\Wavelorn",
+         L""},
+        {L"steam_id", &input.steam_id, sample_steam_id, L"the game's Steam application number",
+         L" (480 is Spacewar, Valve's test application)"},
+    };
+    for (const auto& [member, value, sample, what, why] : members) {
+        if (*value != sample) continue;
+        report.add(report_kind::problem, format_template(L"{} is still the kit's example, \"{}\": put {} there{}",
+                                                         member, sample, what, why));
+    }
+}
+
 void check_configuration(const patch_report_input& input, report_builder& report) {
     if (!input.config_loaded) {
         report.add(report_kind::problem,
@@ -95,6 +113,7 @@ void check_configuration(const patch_report_input& input, report_builder& report
     check_process_name(input, report);
     check_steam_id(input, report);
     check_game_name(input, report);
+    check_sample(input, report);
 }
 
 const wchar_t* name_fault_reason(path_fault fault) {
@@ -142,6 +161,10 @@ void check_places(const patch_report_input& input, report_builder& report) {
                                    input.files[second], input.files[first]));
     }
     for (const std::wstring& file : input.files) {
+        if (fold(file) == fold(sample_patch_file)) {
+            report.add(report_kind::problem,
+                       format_template(L"{}: the kit's example file is still in the patch: delete it", file));
+        }
         if (fold(file) == fold(journal_file_name) || fold(file) == fold(journal_lock_name)) {
             report.add(report_kind::problem,
                        format_template(L"{}: the installer keeps its journal under this name in the game folder; "
@@ -163,16 +186,33 @@ void check_expectations(const patch_report_input& input, report_builder& report)
     std::set<std::wstring> expected;
     for (const std::wstring& place : input.expected_places) expected.insert(fold(place));
     std::set<std::wstring> files;
+    std::vector<std::wstring> without;
     for (const std::wstring& file : input.files) {
         files.insert(fold(file));
         if (expected.count(fold(file))) {
             report.add(report_kind::note, format_template(L"expects: {} as the game's file the patch was made for", file));
         } else {
-            report.add(report_kind::warning,
-                       format_template(L"{} has no expectation, while other files do: if it replaces a file of the "
-                                       L"game, run patch_check --expect-game again (a file the patch adds needs none)",
-                                       file));
+            without.push_back(file);
         }
+    }
+    // The files the patch adds: once, however many.
+    if (!without.empty()) {
+        constexpr std::size_t named = 3;
+        std::wstring names;
+        for (std::size_t i = 0; i < without.size() && i < named; ++i) names += (i ? L", " : L"") + without[i];
+        if (without.size() > named) names += format_template(L" and {} more", count(without.size() - named));
+        report.add(report_kind::note,
+                   format_template(L"{} {} no expectation, as a file the patch adds needs none: {} (if one of them "
+                                   L"replaces a file of the game, run patch_check --expect-game again)",
+                                   count(without.size()), std::wstring_view(without.size() == 1 ? L"file has" : L"files have"),
+                                   names));
+    }
+    for (const std::wstring& place : input.expected_as_patched) {
+        report.add(report_kind::problem,
+                   format_template(L"{}: config.json expects the game's file to be this patch's own file (the same "
+                                   L"SHA-256), so the installer would refuse every game without the patch: "
+                                   L"--expect-game was likely run on a game that already had the patch installed",
+                                   place));
     }
     for (const std::wstring& place : input.expected_places) {
         if (!files.count(fold(place))) {
@@ -184,7 +224,13 @@ void check_expectations(const patch_report_input& input, report_builder& report)
 }
 
 void check_remover(const patch_report_input& input, report_builder& report) {
-    if (input.remover_present) {
+    if (!input.keep_originals) {
+        // Said once already: the patch cannot be removed.
+        if (input.remover_present) {
+            report.add(report_kind::warning, L"patch_remove.exe is beside the installer, but it will refuse to remove "
+                                             L"this patch (keep_originals is false): leave it out of the kit");
+        }
+    } else if (input.remover_present) {
         report.add(report_kind::note, L"patch_remove.exe is beside the installer: players can remove the patch");
     } else {
         report.add(report_kind::warning,

@@ -21,8 +21,11 @@ struct patch_report_input {
     std::wstring game_name;            // from config.json, when it loaded
     std::wstring process_name;
     std::wstring steam_id;
+    std::wstring registry_key;
     bool keep_originals = true;
     std::vector<std::wstring> expected_places;  // what config.json's "expects" names
+    // Expected places whose expected hash is the patch's own file's there.
+    std::vector<std::wstring> expected_as_patched;
     bool remover_present = false;      // patch_remove.exe beside the installer
     std::vector<std::wstring> files;   // places below archives of the files the installer copies
     std::wstring listing_error;        // the listing's error, when archives could not be walked
@@ -44,6 +47,14 @@ struct patch_report {
     std::size_t problems = 0;
     bool ready() const { return problems == 0; }
 };
+
+// What the kit's sample config.json and example file hold, which an author
+// replaces before shipping.
+inline constexpr wchar_t sample_game_name[] = L"Your Game";
+inline constexpr wchar_t sample_process_name[] = L"YourGame.exe";
+inline constexpr wchar_t sample_registry_key[] = L"Your Game";
+inline constexpr wchar_t sample_steam_id[] = L"480";  // Spacewar, Valve's own test application
+inline constexpr wchar_t sample_patch_file[] = L"data\\example-patch-file.txt";
 
 // The folder a typical Steam install puts a game in, with the game's name
 // standing for its folder name.

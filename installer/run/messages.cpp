@@ -4,7 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "common/ascii.hpp"
 #include "common/format.hpp"
+#include "common/paths.hpp"
 #include "installer/deploy/journal_format.hpp"
 #include "installer/deploy/set_aside_name.hpp"
 
@@ -141,8 +143,12 @@ std::wstring another_run_text() {
            L"other run has finished and shown its message, then run the patch again if you still need to.";
 }
 
-std::wstring installed_text(const leftovers& left) {
+std::wstring installed_text(const leftovers& left, bool originals_kept) {
     std::wstring text(patch_installed_text);
+    if (!originals_kept) {
+        text += L"\n\nThis patch cannot be removed later: its author chose not to keep the game's files it replaced, "
+                L"so there is nothing to put back. To undo it, verify the game's files in Steam.";
+    }
     if (!left.not_removed.empty()) {
         text += L"\n\nThese files, which the patch no longer needs, could not be removed; you may delete them:";
         text += path_list(left.not_removed);
@@ -207,4 +213,15 @@ std::wstring recovery_failed_text(const leftovers& left) {
     return L"An earlier run of a patch on this game had been interrupted, and what it had changed could not be put "
            L"back completely, so nothing more was done." +
            waiting_files(left) + run_again_to_finish;
+}
+
+std::wstring steam_file_error(std::wstring_view file, std::wstring_view reader_words) {
+    const std::wstring_view name = paths::file_name(file);
+    const wchar_t* what = L"this file is not in the form Steam writes it";
+    if (equals_ignoring_ascii_case(name, L"libraryfolders.vdf")) {
+        what = L"this file is not a list of Steam libraries in the form Steam writes it";
+    } else if (equals_ignoring_ascii_case(name.substr(0, 12), L"appmanifest_")) {
+        what = L"this file is not a game manifest in the form Steam writes it";
+    }
+    return format_template(L"{} ({})", std::wstring_view(what), reader_words);
 }

@@ -13,6 +13,11 @@ inline constexpr std::string_view caption_template = "{} patch installer";
 inline constexpr std::string_view remover_caption_template = "{} patch remover";
 inline constexpr std::string_view game_running_template = "Please close {} before installing the patch.";
 inline constexpr std::string_view game_not_found_template = "This patch requires {}. Please install it first.";
+// The remover's own: it removes, and has nothing to remove from a game it
+// cannot find.
+inline constexpr std::string_view remover_game_running_template = "Please close {} before removing the patch.";
+inline constexpr std::string_view remover_game_not_found_template =
+    "{} was not found on this computer, so there is nothing to remove the patch from.";
 inline constexpr std::wstring_view patch_installed_text = L"Patch installed. Have fun ;)";
 
 // What a player can do when a step fails, in plain words: the last line of
@@ -41,6 +46,9 @@ inline constexpr wchar_t advice_access[] =
     L"If the game is in a protected folder such as Program Files, right-click the patch and choose \"Run as "
     L"administrator\".";
 inline constexpr wchar_t advice_retry[] = L"Run the patch again; if this keeps happening, restart Windows first.";
+inline constexpr wchar_t advice_other_version[] =
+    L"If the game was updated after the patch came out, ask the patch's author for a newer version of the patch; if "
+    L"the game is older than the patch, update the game through Steam first.";
 inline constexpr wchar_t advice_verify_game[] =
     L"Verify the game's files in Steam (in the game's Properties, Installed Files, \"Verify integrity of game "
     L"files\"), or reinstall the game, instead of removing the patch.";
@@ -79,12 +87,24 @@ std::wstring describe_path_fault(path_fault fault, std::size_t length, std::size
 std::wstring problem_error(const check_problem& problem);
 std::wstring problem_advice(const check_problem& problem);
 
+// Whether a problem is a refusal, decided on purpose (the game is of another
+// version, or has changed since the install; a link; a damaged journal),
+// rather than a failure: its box says what was decided and why, names the
+// file in a sentence, says what is true of the game now, and what to do.
+bool is_refusal(check_problem_kind kind);
+std::wstring refusal_text(const check_problem& problem, program speaker, bool earlier_run_undone = false);
+
+// An error while reading one of Steam's files, said of `file` in a sentence,
+// with the reader's own words in parentheses.
+std::wstring steam_file_error(std::wstring_view file, std::wstring_view reader_words);
+
 // Another run holds the game folder: this one stopped at once.
 std::wstring another_run_text();
 
 // The success box, with the files the run no longer needs but could not
-// delete, if any.
-std::wstring installed_text(const leftovers& left);
+// delete, if any; and, when the patch keeps no originals, that it cannot be
+// removed later.
+std::wstring installed_text(const leftovers& left, bool originals_kept = true);
 
 // The boxes of a copy that failed: undone, or not completely.
 std::wstring copy_put_back_text(const change_failure& failure, const leftovers& left = {});

@@ -1,4 +1,6 @@
 // A check's problem, found before the first change, in a player's words.
+#include <optional>
+
 #include "common/format.hpp"
 #include "installer/deploy/set_aside_name.hpp"
 #include "installer/run/messages.hpp"
@@ -169,7 +171,7 @@ std::wstring problem_advice(const check_problem& p) {
     case check_problem_kind::not_enough_space:
         return L"Free up space on that drive, then run the patch again.";
     case check_problem_kind::other_version:
-        return L"Update the game through Steam, or get the version of the patch made for your game.";
+        return advice_other_version;
     case check_problem_kind::journal_unreadable:
         return L"Run the newest version of this patch, or of its remover, on this game.";
     case check_problem_kind::originals_discarded:
@@ -191,4 +193,97 @@ std::wstring problem_advice(const check_problem& p) {
         break;
     }
     return advice_retry;
+}
+
+namespace {
+
+// Why a refusal was decided, with its file named in the sentence; none for
+// a problem that is no refusal.
+std::optional<std::wstring> refusal_reason(const check_problem& p) {
+    const std::wstring_view file(p.file);
+    switch (p.kind) {
+    case check_problem_kind::other_version: {
+        std::wstring text =
+            p.missing ? format_template(L"it was made for another version of the game: {}, which it replaces, is not in "
+                                        L"the game folder",
+                                        file)
+                      : format_template(L"it was made for another version of the game: {} is not the file it expects",
+                                        file);
+        if (p.count > 1) text += format_template(L" ({} files differ in all)", static_cast<std::uint32_t>(p.count));
+        return text;
+    }
+    case check_problem_kind::originals_discarded:
+        return format_template(L"it was installed without keeping the game's original files (its author chose that), "
+                               L"so {} and the other files it replaced cannot be given back",
+                               file);
+    case check_problem_kind::game_changed:
+        return format_template(L"the game has changed since the patch was installed (an update, or another mod): {} "
+                               L"is not as the patch left it",
+                               file);
+    case check_problem_kind::original_missing:
+        return format_template(L"the original file {}, which the patch set aside, is gone, so it cannot be put back",
+                               file);
+    case check_problem_kind::original_changed:
+        return format_template(L"the original file {}, which the patch set aside, has changed since (it was replaced, "
+                               L"or swapped for a link), so it cannot be put back as it was",
+                               file);
+    case check_problem_kind::journal_damaged:
+        return format_template(L"the patch's journal {} was damaged or changed by another program, so what it says "
+                               L"cannot be trusted",
+                               file);
+    case check_problem_kind::linked_file:
+        return format_template(L"{} is a link to a file elsewhere (as some mod managers make them), and a patch never "
+                               L"moves, writes or deletes a file through a link",
+                               file);
+    case check_problem_kind::place_not_free:
+        return format_template(L"the patch adds {}, but a link (or another entry Windows does not show) already has "
+                               L"that name, and a patch never writes through a link",
+                               file);
+    case check_problem_kind::another_run:  // a box of its own
+    case check_problem_kind::game_folder_missing:
+    case check_problem_kind::game_folder_path:
+    case check_problem_kind::source_path:
+    case check_problem_kind::destination_path:
+    case check_problem_kind::created_folder_path:
+    case check_problem_kind::same_place_twice:
+    case check_problem_kind::patch_into_itself:
+    case check_problem_kind::game_folder_in_patch:
+    case check_problem_kind::reserved_name:
+    case check_problem_kind::folder_cannot_be_checked:
+    case check_problem_kind::file_where_folder_needed:
+    case check_problem_kind::folder_where_file_needed:
+    case check_problem_kind::file_cannot_be_checked:
+    case check_problem_kind::case_twins:
+    case check_problem_kind::in_use:
+    case check_problem_kind::access_denied:
+    case check_problem_kind::cannot_be_replaced:
+    case check_problem_kind::folder_not_writable:
+    case check_problem_kind::set_aside_names_taken:
+    case check_problem_kind::source_in_use:
+    case check_problem_kind::source_unreadable:
+    case check_problem_kind::source_not_a_file:
+    case check_problem_kind::free_space_unreadable:
+    case check_problem_kind::not_enough_space:
+    case check_problem_kind::journal_unreadable:
+        break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool is_refusal(check_problem_kind kind) { return refusal_reason({kind}).has_value(); }
+
+std::wstring refusal_text(const check_problem& problem, program speaker, bool earlier_run_undone) {
+    const bool installer = speaker == program::installer;
+    std::wstring text = format_template(L"The patch was not {}: {}.", std::wstring_view(installer ? L"installed" : L"removed"),
+                                        std::wstring_view(refusal_reason(problem).value_or(problem_error(problem))));
+    if (installer) {
+        text += earlier_run_undone ? L"\n\nNothing was copied." : L"\n\nThe game is unchanged; nothing was copied.";
+    } else {
+        text += earlier_run_undone ? L"\n\nThe patch is still installed; nothing else was changed."
+                                   : L"\n\nThe patch is still installed; nothing was changed.";
+    }
+    text += L"\n\n" + problem_advice(problem);
+    return earlier_run_undone ? with_recovery_note(std::move(text)) : text;
 }

@@ -92,7 +92,8 @@ class dist_kit(unittest.TestCase):
                              name)
 
     def check_sample_with_the_checker(self, kit):
-        """The author's first check, on the kit as unpacked: the example file is a copy, and the sample ships."""
+        """The author's first check, on the kit as unpacked: the example file is a copy, and the sample, left as it
+        came, is a patch for no game: each placeholder and the example file is a problem."""
         if not os.environ.get("WINEPREFIX"):
             print("dist_kit: WINEPREFIX names no test prefix: the kit's sample was not checked under Wine")
             return
@@ -102,10 +103,20 @@ class dist_kit(unittest.TestCase):
         checker = unpacked / "patch_installer" / "patch_check.exe"
         result = subprocess.run([str(ROOT / "tools" / "wine-run"), str(checker)], capture_output=True, timeout=120)
         lines = result.stdout.decode("utf-8").splitlines()
-        self.assertEqual(result.returncode, 0, result.stdout.decode("utf-8"))
+        self.assertEqual(result.returncode, 1, result.stdout.decode("utf-8"))
         self.assertIn("copy: data\\example-patch-file.txt", lines)
         self.assertIn("archives\\config.json loads, for \"Your Game\"", lines)
-        self.assertEqual(lines[-1], "ready to ship")
+        for line in ("problem: game_name is still the kit's example, \"Your Game\": put the game's name as players "
+                     "know it there",
+                     "problem: process_name is still the kit's example, \"YourGame.exe\": put the file name of the "
+                     "game's executable there",
+                     "problem: registry_key is still the kit's example, \"Your Game\": put the game's sub-key under "
+                     "Software\\Wavelorn there",
+                     "problem: steam_id is still the kit's example, \"480\": put the game's Steam application number "
+                     "there (480 is Spacewar, Valve's test application)",
+                     "problem: data\\example-patch-file.txt: the kit's example file is still in the patch: delete it"):
+            self.assertIn(line, lines)
+        self.assertEqual(lines[-1], "not ready to ship: 5 problems")
 
     def test_signed_executables_verify_against_the_certificate(self):
         key, cert, pfx = (self.folder / name for name in ("key.pem", "cert.pem", "cert.pfx"))

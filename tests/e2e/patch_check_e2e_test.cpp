@@ -104,9 +104,10 @@ TEST(patch_check, reports_what_the_installer_would_do_and_whether_the_patch_may_
              write_file(archives / L"a.txt", "a");
              fs::copy_file(built_remover(), archives.parent_path() / L"patch_remove.exe");
          },
-         {"patch_remove.exe is beside the installer: players can remove the patch",
-          "warning: keep_originals is false: the installer deletes each file it replaces, so the patch cannot be "
+         {"warning: keep_originals is false: the installer deletes each file it replaces, so the patch cannot be "
           "removed (patch_remove.exe will refuse)",
+          "warning: patch_remove.exe is beside the installer, but it will refuse to remove this patch "
+          "(keep_originals is false): leave it out of the kit",
           "ready to ship"},
          0},
         {"two files that differ only in case, as the installer judges them",
@@ -408,8 +409,8 @@ TEST(patch_check, expect_game_writes_what_the_patch_expects_and_nothing_else) {
     const std::vector<std::string> report = lines_of(check.output);
     for (const std::string& expected :
          {std::string("expects: a.txt as the game's file the patch was made for"),
-          std::string("warning: data\\new.txt has no expectation, while other files do: if it replaces a file of the "
-                      "game, run patch_check --expect-game again (a file the patch adds needs none)")}) {
+          std::string("1 file has no expectation, as a file the patch adds needs none: data\\new.txt (if one of them "
+                      "replaces a file of the game, run patch_check --expect-game again)")}) {
         EXPECT_NE(std::find(report.begin(), report.end(), expected), report.end()) << expected << "\nin:\n"
                                                                                    << check.output;
     }
@@ -421,6 +422,35 @@ TEST(patch_check, expect_game_writes_what_the_patch_expects_and_nothing_else) {
     registered_game registration("e2e expect_game", author_game.wstring());
     expect_installed(s.run());
     EXPECT_EQ(read_file(author_game / L"data" / L"b.txt"), "patched b");
+
+    // Run again on the game that now holds the patch, --expect-game expects
+    // the originals the install kept, not the patch's own files.
+    const std::string config_expecting = read_file(kit / L"archives" / L"config.json");
+    const captured_run again = run_capturing(L"\"" + (kit / L"patch_check.exe").wstring() + L"\" \"" + kit.wstring() +
+                                             L"\" --expect-game \"" + author_game.wstring() + L"\"");
+    EXPECT_EQ(again.exit_code, 0u) << again.output;
+    const std::vector<std::string> again_lines = lines_of(again.output);
+    EXPECT_NE(std::find(again_lines.begin(), again_lines.end(),
+                        "the game holds an installed patch: what is expected are the game's own files it kept"),
+              again_lines.end())
+        << again.output;
+    EXPECT_EQ(read_file(kit / L"archives" / L"config.json"), config_expecting);
+
+    // An expectation that is the patch's own file (SHA-256 of "patched a"):
+    // what --expect-game made of a patched game before it read the record.
+    nlohmann::ordered_json patched_expects = nlohmann::ordered_json::parse(config_expecting);
+    patched_expects["expects"]["a.txt"] = "be0a9174042df5b003c52ea4ca6918d690e3da91299767ad558e623f60487374";
+    write_file(kit / L"archives" / L"config.json", patched_expects.dump(4) + "\n");
+    const captured_run slip = run_capturing(L"\"" + (kit / L"patch_check.exe").wstring() + L"\"");
+    EXPECT_EQ(slip.exit_code, 1u) << slip.output;
+    const std::vector<std::string> slip_lines = lines_of(slip.output);
+    EXPECT_NE(std::find(slip_lines.begin(), slip_lines.end(),
+                        "problem: a.txt: config.json expects the game's file to be this patch's own file (the same "
+                        "SHA-256), so the installer would refuse every game without the patch: --expect-game was "
+                        "likely run on a game that already had the patch installed"),
+              slip_lines.end())
+        << slip.output;
+    write_file(kit / L"archives" / L"config.json", config_expecting);
 
     // A game that lacks a file the patch expects: said, and nothing written.
     const fs::path other_game = L"C:\\e2e\\expect_other";

@@ -35,6 +35,28 @@ TEST_F(run_sequence, game_found_nowhere_gets_the_not_found_box_with_the_default_
     EXPECT_EQ(run.boxes.at(0).text, not_found_text);
 }
 
+// The remover's boxes of a game not found or running are its own: its
+// caption, and words about removing.
+TEST_F(run_sequence, the_remover_speaks_for_itself_when_the_game_is_not_found_or_runs) {
+    scenario s(L"remover_boxes");
+    s.install_executable();
+    s.write_config({});
+    const watched_run not_found = s.run_remover();
+    expect_single_plain_box(not_found);
+    EXPECT_EQ(not_found.exit_code, 2u);
+    EXPECT_EQ(not_found.boxes.at(0).caption, L"Sample Game patch remover");
+    EXPECT_EQ(not_found.boxes.at(0).text,
+              L"Sample Game was not found on this computer, so there is nothing to remove the patch from.");
+
+    fs::copy_file(built_stand_in_game(), s.root / L"SampleGame.exe");
+    background_program game(s.root / L"SampleGame.exe");
+    const watched_run running = s.run_remover();
+    expect_single_plain_box(running);
+    EXPECT_EQ(running.exit_code, 1u);
+    EXPECT_EQ(running.boxes.at(0).caption, L"Sample Game patch remover");
+    EXPECT_EQ(running.boxes.at(0).text, L"Please close Sample Game before removing the patch.");
+}
+
 struct config_case {
     const char* name;
     std::string bytes;  // config.json's content; absent file when null_file

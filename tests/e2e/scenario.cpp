@@ -263,6 +263,16 @@ void expect_installed(const watched_run& run) {
     EXPECT_EQ(run.boxes[0].text, L"Patch installed. Have fun ;)");
 }
 
+void expect_installed_keeping_no_originals(const watched_run& run) {
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0u);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text,
+              L"Patch installed. Have fun ;)\n\nThis patch cannot be removed later: its author chose not to keep the "
+              L"game's files it replaced, so there is nothing to put back. To undo it, verify the game's files in "
+              L"Steam.");
+}
+
 void expect_unchanged_but_log(tree_snapshot before, tree_snapshot after) {
     before.erase(L"work\\install_log.log");
     after.erase(L"work\\install_log.log");

@@ -73,6 +73,9 @@ void expect_same_tree(const tree_snapshot& after, const tree_snapshot& before);
 // A finished patch, seen the way a player sees it: status 0 alone proves
 // nothing (a crash under Wine can end with 0), so the one box must say so.
 void expect_installed(const watched_run& run);
+// The same for a patch that keeps no originals: the box says at once that it
+// cannot be removed later.
+void expect_installed_keeping_no_originals(const watched_run& run);
 
 // `after` equals `before` but for the install log in the working folder,
 // which a Steam search writes.

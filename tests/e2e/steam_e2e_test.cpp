@@ -231,6 +231,12 @@ TEST_F(steam, broken_steam_files_end_the_run_before_anything_is_copied) {
         const fs::path named = c.names_manifest ? lib / L"steamapps" / L"appmanifest_4000.acf"
                                                 : steam_folder / L"steamapps" / L"libraryfolders.vdf";
         EXPECT_NE(text.find(L"File: " + named.wstring() + L"\n"), std::wstring::npos) << text;
+        // What is wrong with the file in plain words first, the reader's own in parentheses.
+        const std::wstring plain = c.names_manifest
+                                       ? L"Error: this file is not a game manifest in the form Steam writes it ("
+                                       : L"Error: this file is not a list of Steam libraries in the form Steam writes it (";
+        EXPECT_NE(text.find(plain), std::wstring::npos) << text;
+        EXPECT_LT(text.find(plain), text.find(c.error)) << text;
         EXPECT_NE(text.find(L"Start Steam once so that it rewrites its files, then run the patch again."),
                   std::wstring::npos)
             << text;

@@ -66,8 +66,9 @@ TEST_F(untrusted, a_game_file_that_is_a_link_stops_the_install_and_its_target_is
     make_unix_link(game / L"data" / L"a.txt", "../../outside/victim.txt");
     const tree_snapshot before = snapshot(s.root);
     expect_refused(s.run(), game_caption,
-                   {L"File: " + (game / L"data" / L"a.txt").wstring(), L"is a link to a file elsewhere",
-                    L"Nothing was copied; the game is unchanged."});
+                   {L"The patch was not installed: " + (game / L"data" / L"a.txt").wstring() +
+                        L" is a link to a file elsewhere",
+                    L"The game is unchanged; nothing was copied."});
     EXPECT_EQ(snapshot(s.root), before);
     EXPECT_TRUE(is_unix_link(game / L"data" / L"a.txt"));
 }
@@ -78,7 +79,9 @@ TEST_F(untrusted, a_dangling_link_where_a_file_is_added_stops_the_install) {
     scenario& s = lay_out(L"dangling");
     make_unix_link(game / L"data" / L"new.txt", "../../outside/made_through_the_link.txt");
     const tree_snapshot before = snapshot(s.root);
-    expect_refused(s.run(), game_caption, {L"File: " + (game / L"data" / L"new.txt").wstring(), L"a link"});
+    expect_refused(s.run(), game_caption,
+                   {L"The patch was not installed: the patch adds " + (game / L"data" / L"new.txt").wstring() +
+                    L", but a link"});
     EXPECT_EQ(snapshot(s.root), before);
     EXPECT_FALSE(fs::exists(outside / L"made_through_the_link.txt"));
     EXPECT_TRUE(is_unix_link(game / L"data" / L"new.txt"));
@@ -111,7 +114,9 @@ TEST_F(untrusted, an_original_or_a_folder_that_became_a_link_stops_the_removal) 
                  " && mv " + quote_path(swapped) + " " + quote_path(kept));
         make_unix_link(swapped, c.target);
         const tree_snapshot before = snapshot(s.root);
-        expect_refused(s.run_remover(), remover_caption, {swapped.wstring()});
+        expect_refused(s.run_remover(), remover_caption,
+                       {L"The patch was not removed: ", swapped.wstring(),
+                        L"The patch is still installed; nothing was changed."});
         EXPECT_EQ(snapshot(s.root), before);
         EXPECT_TRUE(is_unix_link(swapped));
         // Put right, the removal goes through.

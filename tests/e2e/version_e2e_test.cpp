@@ -25,7 +25,7 @@ TEST_F(game_version, a_patch_made_for_another_version_is_refused_before_anything
         std::string expects;
         std::function<void(const fs::path& game)> change;  // how the player's game differs
         unsigned status;
-        std::vector<std::wstring> fragments;
+        std::vector<std::wstring> fragments;  // with <game> for the game folder
     };
     const version_case cases[] = {
         {"every file as the patch expects", all_three, [](const fs::path&) {}, 0, {}},
@@ -33,17 +33,19 @@ TEST_F(game_version, a_patch_made_for_another_version_is_refused_before_anything
          {}},
         {"one file of another version", all_three,
          [](const fs::path& game) { write_file(game / L"data" / L"b.txt", "not the original"); }, 3,
-         {L"\\data\\b.txt\n", L"this patch was made for another version of the game: this file is not the one the "
-                                  L"patch was made for\n"}},
+         {L"The patch was not installed: it was made for another version of the game: <game>\\data\\b.txt is not the "
+          L"file it expects.\n"}},
         {"several files of another version", all_three,
          [](const fs::path& game) {
              write_file(game / L"a.txt", "not the original");
              write_file(game / L"data" / L"c.txt", "not the original");
          },
-         3, {L"\\Game\\a.txt\n", L"(2 files differ from those the patch was made for)"}},
+         3, {L"it was made for another version of the game: <game>\\a.txt is not the file it expects (2 files differ in "
+             L"all).\n"}},
         {"a file the patch expects is not there", all_three,
          [](const fs::path& game) { fs::remove(game / L"data" / L"b.txt"); }, 3,
-         {L"\\data\\b.txt\n", L"this file, which the patch was made to replace, is not in the game folder"}},
+         {L"it was made for another version of the game: <game>\\data\\b.txt, which it replaces, is not in the game "
+          L"folder.\n"}},
     };
     for (const version_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,9 +65,14 @@ TEST_F(game_version, a_patch_made_for_another_version_is_refused_before_anything
             EXPECT_EQ(read_file(game / L"data" / L"b.txt"), "patched");
             continue;
         }
-        std::vector<std::wstring> fragments = c.fragments;
-        fragments.push_back(L"Nothing was copied; the game is unchanged.");
-        fragments.push_back(L"Update the game through Steam, or get the version of the patch made for your game.");
+        std::vector<std::wstring> fragments;
+        for (std::wstring fragment : c.fragments) {
+            fragments.push_back(fragment.replace(fragment.find(L"<game>"), 6, game.wstring()));
+        }
+        // One sentence for both cases: the game cannot tell which is newer.
+        fragments.push_back(L"\n\nThe game is unchanged; nothing was copied.\n\nIf the game was updated after the patch "
+                            L"came out, ask the patch's author for a newer version of the patch; if the game is older "
+                            L"than the patch, update the game through Steam first.");
         expect_box(run, 3, fragments);
         EXPECT_EQ(snapshot(s.root), before);
     }

@@ -121,10 +121,11 @@ TEST_F(way_back, the_remover_refuses_when_the_game_changed_since_the_install) {
     EXPECT_EQ(run.boxes[0].caption, L"Sample Game patch remover");
     const std::wstring& text = run.boxes[0].text;
     for (const std::wstring& part :
-         {std::wstring(L"The patch could not be removed: checking the game folder failed."),
-          L"File: " + (game / L"data" / L"f042.bin").wstring() + L"\n",
+         {L"The patch was not removed: the game has changed since the patch was installed (an update, or another "
+          L"mod): " + (game / L"data" / L"f042.bin").wstring() + L" is not as the patch left it.\n",
           std::wstring(L"the game has changed since the patch was installed"),
-          std::wstring(L"Nothing was changed; the game is as it was."), std::wstring(L"Verify the game's files in Steam")}) {
+          std::wstring(L"\n\nThe patch is still installed; nothing was changed.\n\n"),
+          std::wstring(L"Verify the game's files in Steam")}) {
         EXPECT_NE(text.find(part), std::wstring::npos) << part << "\nin:\n" << text;
     }
     EXPECT_EQ(snapshot(game), before);
@@ -136,14 +137,17 @@ TEST_F(way_back, originals_not_kept_cannot_be_removed) {
     write_file(s.archives() / L"config.json",
                R"({"game_name":"Sample Game","process_name":"SampleGame.exe","data_directory":"d",)"
                R"("registry_key":"e2e not_kept","steam_id":"4000","keep_originals":false})");
-    expect_installed(s.run());
+    expect_installed_keeping_no_originals(s.run());
     EXPECT_TRUE(set_aside_files(game).empty());
     const tree_snapshot installed = snapshot(game);
     watched_run run = s.run_remover();
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.exit_code, 3u);
-    EXPECT_NE(run.boxes[0].text.find(L"installed without keeping the game's original files"), std::wstring::npos)
-        << run.boxes[0].text;
+    for (const wchar_t* part : {L"The patch was not removed: it was installed without keeping the game's original "
+                                L"files (its author chose that), so ",
+                                L"\n\nThe patch is still installed; nothing was changed.\n\nVerify the game's files"}) {
+        EXPECT_NE(run.boxes[0].text.find(part), std::wstring::npos) << part << "\nin:\n" << run.boxes[0].text;
+    }
     EXPECT_EQ(snapshot(game), installed);
 }
 
@@ -168,7 +172,7 @@ TEST_F(way_back, a_kept_install_waits_for_a_file_held_for_a_moment) {
     kept.let_go();
     ::Sleep(1000);
     ::CloseHandle(scanned);
-    expect_installed(running.get());
+    expect_installed_keeping_no_originals(running.get());
     EXPECT_TRUE(set_aside_files(game).empty());
 }
 

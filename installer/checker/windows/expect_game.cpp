@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <set>
 
 #include "common/format.hpp"
@@ -14,6 +15,9 @@
 #include "common/windows/utf16.hpp"
 #include "common/wtf8.hpp"
 #include "installer/deploy/check_problem.hpp"
+#include "installer/deploy/install_record.hpp"
+#include "installer/deploy/windows/journal_file.hpp"
+#include "installer/deploy/windows/survey_game.hpp"
 #include "installer/deploy/windows/sha256_file.hpp"
 #include "installer/patch/config.hpp"
 #include "installer/patch/windows/patch_files.hpp"
@@ -65,11 +69,49 @@ expect_game_outcome write_expectations(const std::wstring& kit_folder, const std
     if (!is_existing_folder(game_folder)) {
         return refused(report, format_template(L"there is no folder {}", std::wstring_view(game_folder)));
     }
+    // A game that holds an install already (the author's own, tried there
+    // first): its files are the patch's, and the game's own are the
+    // originals the install kept.
+    install_record installed;
+    try {
+        journal_file journal(game_folder);
+        const journal_contents contents = read_journal(journal.read());
+        if (!contents.readable || contents.damaged) {
+            return refused(report, format_template(L"the game folder's patch journal {} cannot be read: run "
+                                                   L"--expect-game on the game without any patch installed",
+                                                   std::wstring_view(journal.path())));
+        }
+        installed = installed_record(contents);
+    } catch (const stopped_before_change& stopped) {
+        return refused(report, format_template(L"{}: {}", std::wstring_view(stopped.problem().file),
+                                               std::wstring_view(problem_error(stopped.problem()))));
+    }
+    const case_fold fold = windows_case_fold();
+    std::map<std::wstring, const recorded_file*> recorded;
+    for (const recorded_file& file : installed.files) recorded.emplace(fold(file.place), &file);
+    if (!installed.empty()) {
+        report += L"the game holds an installed patch: what is expected are the game's own files it kept\n";
+    }
     nlohmann::ordered_json expects = nlohmann::ordered_json::object();
     std::set<std::string> expected_now;
     try {
         for (const patch_file& file : collect_patch_files(archives)) {
-            const std::optional<std::string> hash = sha256_of_file(paths::child(game_folder, file.relative));
+            std::wstring game_file = paths::child(game_folder, file.relative);
+            if (const auto earlier = recorded.find(fold(file.relative)); earlier != recorded.end()) {
+                switch (earlier->second->original) {
+                case original_state::none:
+                    continue;  // the install added it: the game had none
+                case original_state::kept:
+                    game_file = paths::child(game_folder, earlier->second->original_place);
+                    break;
+                case original_state::discarded:
+                    return refused(report, format_template(L"the game holds a patch installed without its original "
+                                                           L"files, so the game's own {} is gone: run --expect-game "
+                                                           L"on the game without the patch",
+                                                           std::wstring_view(file.relative)));
+                }
+            }
+            const std::optional<std::string> hash = sha256_of_file(game_file);
             if (!hash) continue;  // a file the patch adds: nothing to expect
             const std::string place = to_wtf8(file.relative);
             expects[place] = *hash;

@@ -8,6 +8,7 @@
 #include "common/windows/win_handles.hpp"
 #include "installer/deploy/check_problem.hpp"
 #include "installer/deploy/windows/check_system.hpp"
+#include "installer/deploy/windows/sha256_file.hpp"
 #include "installer/deploy/windows/survey_game.hpp"
 #include "installer/patch/config.hpp"
 #include "installer/patch/windows/patch_files.hpp"
@@ -52,12 +53,15 @@ patch_report_input gather_report_input(const std::wstring& given) {
     const std::wstring archives = paths::join(folder, L"archives");
     input.archives_found = is_folder(archives);
     if (!input.archives_found) return input;
+    std::vector<std::pair<std::wstring, std::string>> expects;  // by folded place
     try {
         const installer_config config = load_config_or_explain(archives);
+        for (const auto& [place, hash] : config.expects) expects.emplace_back(input.fold(utf8_to_utf16(place)), hash);
         input.config_loaded = true;
         input.game_name = utf8_to_utf16(config.game_name);
         input.process_name = utf8_to_utf16(config.process_name);
         input.steam_id = utf8_to_utf16(config.steam_id);
+        input.registry_key = utf8_to_utf16(config.registry_key);
         input.keep_originals = config.keep_originals;
         for (const auto& [place, hash] : config.expects) input.expected_places.push_back(utf8_to_utf16(place));
     } catch (const std::exception& error) {
@@ -68,6 +72,13 @@ patch_report_input gather_report_input(const std::wstring& given) {
     try {
         for (const patch_file& file : collect_patch_files(archives, &input.notes)) {
             input.files.push_back(file.relative);
+            // An expectation that is the patch's own file: made on a patched game.
+            for (const auto& [place, hash] : expects) {
+                if (place != input.fold(file.relative)) continue;
+                if (sha256_of_file(file.path) == std::optional<std::string>(hash)) {
+                    input.expected_as_patched.push_back(file.relative);
+                }
+            }
             // As the installer checks each source before its first change.
             try {
                 check_source(file.path, file.stamp.size);

@@ -2,6 +2,8 @@
 // installs or removes, and tells the player in one box.
 #include "installer/run/windows/run.hpp"
 
+#include <functional>
+
 #include "installer/deploy/install_record.hpp"
 #include "installer/deploy/windows/install.hpp"
 #include "installer/deploy/windows/remove.hpp"
@@ -13,13 +15,16 @@ namespace {
 
 // The words of each way a change can end, for one program.
 struct change_texts {
-    std::wstring (*done)(const leftovers&);
+    std::function<std::wstring(const leftovers&)> done;
     std::wstring (*put_back)(const change_failure&, const leftovers&);
     std::wstring (*not_put_back)(const change_failure&, const leftovers&);
 };
 
-constexpr change_texts install_texts{installed_text, copy_put_back_text, copy_not_put_back_text};
-constexpr change_texts removal_texts{removed_text, removal_put_back_text, removal_not_put_back_text};
+change_texts install_texts(bool originals_kept) {
+    return {[originals_kept](const leftovers& left) { return installed_text(left, originals_kept); },
+            copy_put_back_text, copy_not_put_back_text};
+}
+const change_texts removal_texts{removed_text, removal_put_back_text, removal_not_put_back_text};
 
 exit_status tell_change(const prepared_game& game, const change_result& result, const change_texts& texts) {
     switch (result.status) {
@@ -54,7 +59,7 @@ exit_status install_sequence(run_progress& progress) {
     request.keep_originals = game->config.keep_originals;
     for (const auto& [place, sha256] : game->config.expects) request.expects.push_back({place, sha256});
     return tell_change(*game, install_patch(request, game->journal_ops, game->disk, game->recovered.journal),
-                       install_texts);
+                       install_texts(request.keep_originals));
 }
 
 exit_status remove_sequence(run_progress& progress) {

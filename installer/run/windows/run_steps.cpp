@@ -32,11 +32,18 @@ void report_failure(const run_progress& progress, const std::exception* error) {
             show_message(another_run_text(), &caption);
             return;
         }
+        if (is_refusal(problem.kind)) {
+            show_message(refusal_text(problem, progress.speaker, progress.earlier_run_undone), &caption);
+            return;
+        }
         file = problem.file;
         detail = problem_error(problem);
         advice = problem_advice(problem);
     } else if (error) {
         detail = utf8_to_utf16(error->what());
+        // The reader's own words say little to a player: what is wrong with
+        // the Steam file comes first.
+        if (progress.reading_steam_files && !file.empty()) detail = steam_file_error(file, detail);
         if (auto fs_error = dynamic_cast<const std::filesystem::filesystem_error*>(error)) {
             if (!fs_error->path1().empty()) file = fs_error->path1().wstring();
         }
@@ -60,15 +67,15 @@ std::optional<prepared_game> prepare_game(run_progress& progress, exit_status& e
     progress.enter(L"reading the configuration", from_inside_download ? advice_extract_first : advice_download_again,
                    config_file_path(game.archives_folder));
     game.config = load_config_or_explain(game.archives_folder);
-    // The boxes of a running or missing game are the installer's, whichever program shows them.
-    const std::wstring installer_caption = caption_for(game.config, caption_template);
-    game.caption = progress.speaker == program::installer ? installer_caption
-                                                          : caption_for(game.config, remover_caption_template);
+    const bool installer = progress.speaker == program::installer;
+    game.caption = caption_for(game.config, installer ? caption_template : remover_caption_template);
     progress.caption = game.caption;
 
     progress.enter(L"checking whether the game is running", advice_retry);
     if (is_process_running(utf8_to_utf16(game.config.process_name))) {
-        show_message(utf8_to_utf16(fill_game_name(game_running_template, game.config.game_name)), &installer_caption);
+        show_message(utf8_to_utf16(fill_game_name(installer ? game_running_template : remover_game_running_template,
+                                                  game.config.game_name)),
+                     &game.caption);
         ended = exit_status::game_running;
         return std::nullopt;
     }
@@ -77,11 +84,18 @@ std::optional<prepared_game> prepare_game(run_progress& progress, exit_status& e
     std::optional<std::wstring> folder = find_registry_install(game.config);
     if (!folder) {
         progress.enter(L"searching the Steam libraries for the game", advice_restart_steam);
+        progress.reading_steam_files = true;
         folder = find_steam_install(game.config, &progress.file);
+        progress.reading_steam_files = false;
     }
     if (!folder) {
-        // No caption of its own: this box shows the system's default title.
-        show_message(utf8_to_utf16(fill_game_name(game_not_found_template, game.config.game_name)), nullptr);
+        if (installer) {
+            // No caption of its own: this box shows the system's default title.
+            show_message(utf8_to_utf16(fill_game_name(game_not_found_template, game.config.game_name)), nullptr);
+        } else {
+            show_message(utf8_to_utf16(fill_game_name(remover_game_not_found_template, game.config.game_name)),
+                         &game.caption);
+        }
         ended = exit_status::game_not_found;
         return std::nullopt;
     }

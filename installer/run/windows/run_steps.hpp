@@ -21,6 +21,7 @@ struct run_progress {
     std::wstring advice;
     std::optional<std::wstring> caption;  // once config.json has named the game
     bool earlier_run_undone = false;       // what the box of an error must then say too
+    bool reading_steam_files = false;      // an error is then one of a Steam file, `file`
 
     void enter(std::wstring_view next_step, std::wstring_view next_advice, std::wstring_view next_file = {}) {
         step = next_step;

@@ -90,4 +90,59 @@ TEST(build_patch_report, counts_problems_for_the_verdict) {
     EXPECT_EQ(text.substr(text.size() - 30), L"not ready to ship: 2 problems\n");
 }
 
+// Files the patch adds, once --expect-game knew them, are one line however
+// many: a 3,000-file patch gets one, not 3,000 warnings.
+TEST(build_patch_report, sums_up_the_files_without_an_expectation_in_one_line) {
+    std::vector<std::wstring> files{L"data\\replaced.pak"};
+    for (int i = 0; i < 3000; ++i) files.push_back(L"new\\f" + std::to_wstring(i) + L".pak");
+    patch_report_input input = ready_input(files);
+    input.expected_places = {L"data\\replaced.pak"};
+    const patch_report report = build_patch_report(input);
+    EXPECT_TRUE(has_line(report, report_kind::note,
+                         L"3000 files have no expectation, as a file the patch adds needs none: new\\f0.pak, "
+                         L"new\\f1.pak, new\\f2.pak and 2997 more (if one of them replaces a file of the game, run "
+                         L"patch_check --expect-game again)"));
+    EXPECT_EQ(std::count_if(report.lines.begin(), report.lines.end(),
+                            [](const report_line& line) { return line.text.find(L"expectation") != std::wstring::npos; }),
+              1);
+    EXPECT_TRUE(report.ready());
+}
+
+// The kit's sample left as it came is a patch for no game: each placeholder
+// and the example file is a problem; one of them changed is no longer.
+TEST(build_patch_report, the_kits_untouched_sample_is_not_ready) {
+    patch_report_input input = ready_input({L"data\\example-patch-file.txt"});
+    input.game_name = L"Your Game";
+    input.process_name = L"YourGame.exe";
+    input.registry_key = L"Your Game";
+    input.steam_id = L"480";
+    const patch_report sample = build_patch_report(input);
+    EXPECT_EQ(sample.problems, 5u);
+    EXPECT_TRUE(has_line(sample, report_kind::problem,
+                         L"data\\example-patch-file.txt: the kit's example file is still in the patch: delete it"));
+    EXPECT_TRUE(has_line(sample, report_kind::problem,
+                         L"steam_id is still the kit's example, \"480\": put the game's Steam application number there "
+                         L"(480 is Spacewar, Valve's test application)"));
+    input.files = {L"data\\level.pak"};
+    input.game_name = L"Tides of Wavelorn";
+    input.process_name = L"tides.exe";
+    input.registry_key = L"Tides";
+    input.steam_id = L"4242";
+    EXPECT_TRUE(build_patch_report(input).ready());
+}
+
+// An expectation equal to the patch's own file would refuse every player
+// with the right game.
+TEST(build_patch_report, an_expectation_that_is_the_patchs_own_file_is_a_problem) {
+    patch_report_input input = ready_input({L"a.pak"});
+    input.expected_places = {L"a.pak"};
+    input.expected_as_patched = {L"a.pak"};
+    const patch_report report = build_patch_report(input);
+    EXPECT_EQ(report.problems, 1u);
+    EXPECT_TRUE(has_line(report, report_kind::problem,
+                         L"a.pak: config.json expects the game's file to be this patch's own file (the same SHA-256), "
+                         L"so the installer would refuse every game without the patch: --expect-game was likely run on "
+                         L"a game that already had the patch installed"));
+}
+
 }  // namespace

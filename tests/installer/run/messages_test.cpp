@@ -12,6 +12,69 @@ TEST(messages, templates_take_the_game_name_as_written) {
               "This patch requires \xC3\x86. Please install it first.");
 }
 
+// A refusal says what was decided and why, names the file in a sentence,
+// then what is true of the game now, then what to do: no "File:" or
+// "Error:" labels, which are for failures.
+TEST(messages, a_refusal_says_what_was_decided_what_is_true_now_and_what_to_do) {
+    const std::wstring refused = L"\n\nThe patch is still installed; nothing was changed.\n\n";
+    struct refusal_case {
+        const char* name;
+        check_problem problem;
+        program speaker;
+        bool undone;
+        std::wstring expected;
+    };
+    const refusal_case cases[] = {
+        {"the game changed since the install", {check_problem_kind::game_changed, L"C:\\G\\a.pak"}, program::remover,
+         false,
+         L"The patch was not removed: the game has changed since the patch was installed (an update, or another mod): "
+         L"C:\\G\\a.pak is not as the patch left it." +
+             refused + advice_verify_game},
+        {"the originals were not kept", {check_problem_kind::originals_discarded, L"C:\\G\\a.pak"}, program::remover,
+         false,
+         L"The patch was not removed: it was installed without keeping the game's original files (its author chose "
+         L"that), so C:\\G\\a.pak and the other files it replaced cannot be given back." +
+             refused + advice_verify_game},
+        {"another version, several files",
+         {check_problem_kind::other_version, L"C:\\G\\a.pak", {}, path_fault::none, 0, 0, {}, 0, 0, 3},
+         program::installer, false,
+         L"The patch was not installed: it was made for another version of the game: C:\\G\\a.pak is not the file it "
+         L"expects (3 files differ in all).\n\nThe game is unchanged; nothing was copied.\n\n" +
+             std::wstring(advice_other_version)},
+        {"another version, a file missing, after an earlier run was undone",
+         {check_problem_kind::other_version, L"C:\\G\\a.pak", {}, path_fault::none, 0, 0, {}, 0, 0, 1, true},
+         program::installer, true,
+         L"The patch was not installed: it was made for another version of the game: C:\\G\\a.pak, which it replaces, "
+         L"is not in the game folder.\n\nNothing was copied.\n\n" +
+             std::wstring(advice_other_version) +
+             L"\n\nAn earlier run of a patch on this game had been interrupted; what it had changed was undone first."},
+        {"a damaged journal, to the remover",
+         {check_problem_kind::journal_damaged, L"C:\\G\\patch-journal.txt"}, program::remover, false,
+         L"The patch was not removed: the patch's journal C:\\G\\patch-journal.txt was damaged or changed by another "
+         L"program, so what it says cannot be trusted." +
+             refused + advice_damaged_journal},
+    };
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(is_refusal(c.problem.kind));
+        EXPECT_EQ(refusal_text(c.problem, c.speaker, c.undone), c.expected);
+    }
+    // Failures keep their labelled form.
+    EXPECT_FALSE(is_refusal(check_problem_kind::in_use));
+    EXPECT_FALSE(is_refusal(check_problem_kind::another_run));
+}
+
+// A Steam file that does not read: what is wrong with it in a sentence, the
+// reader's words kept as the detail.
+TEST(messages, a_steam_file_error_says_what_is_wrong_with_the_file) {
+    EXPECT_EQ(steam_file_error(L"C:\\Steam\\steamapps\\libraryfolders.vdf", L"bad variant access"),
+              L"this file is not a list of Steam libraries in the form Steam writes it (bad variant access)");
+    EXPECT_EQ(steam_file_error(L"D:/Lib/steamapps/appmanifest_4000.acf", L"invalid map<K, T> key"),
+              L"this file is not a game manifest in the form Steam writes it (invalid map<K, T> key)");
+    EXPECT_EQ(steam_file_error(L"C:\\Steam\\other.vdf", L"premature end of file"),
+              L"this file is not in the form Steam writes it (premature end of file)");
+}
+
 TEST(messages, run_failure_names_step_file_and_error_then_advises) {
     EXPECT_EQ(run_failure_text(L"reading the configuration", L"C:\\a\\config.json", L"boom", L"Do this."),
               L"The patch could not be installed: reading the configuration failed.\n\n"
@@ -55,6 +118,9 @@ TEST(messages, boxes_after_the_first_change_name_the_file_and_list_what_is_left)
     };
     const text_case cases[] = {
         {"installed, nothing left", installed_text({}), L"Patch installed. Have fun ;)"},
+        {"installed, keeping no originals", installed_text({}, false),
+         L"Patch installed. Have fun ;)\n\nThis patch cannot be removed later: its author chose not to keep the game's "
+         L"files it replaced, so there is nothing to put back. To undo it, verify the game's files in Steam."},
         {"installed, files left", installed_text({{}, numbered(L"C:\\G\\o", 2)}),
          L"Patch installed. Have fun ;)\n\nThese files, which the patch no longer needs, could not be removed; you "
          L"may delete them:\nC:\\G\\o1\nC:\\G\\o2"},
