@@ -17,8 +17,8 @@ std::string install_log_bytes(std::wstring_view text) {
     return bytes;
 }
 
-install_log::install_log(const std::wstring& path)
-    : file_(std::filesystem::path(path), std::ios::binary | std::ios::out | std::ios::trunc) {}
+install_log::install_log(const std::wstring& path, bool append)
+    : file_(std::filesystem::path(path), std::ios::binary | std::ios::out | (append ? std::ios::app : std::ios::trunc)) {}
 
 void install_log::write_text(std::wstring_view text) {
     const std::string bytes = install_log_bytes(text);

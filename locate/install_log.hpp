@@ -15,8 +15,9 @@ std::string install_log_bytes(std::wstring_view text);
 
 class install_log {
 public:
-    // Creates or truncates the file.
-    explicit install_log(const std::wstring& path = L"install_log.log");
+    // Creates or truncates the file; or, to `append` after what an earlier
+    // log of the same run wrote, opens it at its end.
+    explicit install_log(const std::wstring& path = L"install_log.log", bool append = false);
 
     // One line from a template: "{}" for text and truth values, "{:#010x}" for
     // a status.

@@ -7,6 +7,7 @@
 #include "common/ascii.hpp"
 #include "common/format.hpp"
 #include "common/paths.hpp"
+#include "common/wtf8.hpp"
 #include "installer/deploy/journal_format.hpp"
 #include "installer/deploy/set_aside_name.hpp"
 
@@ -224,4 +225,28 @@ std::wstring steam_file_error(std::wstring_view file, std::wstring_view reader_w
         what = L"this file is not a game manifest in the form Steam writes it";
     }
     return format_template(L"{} ({})", std::wstring_view(what), reader_words);
+}
+
+std::wstring linux_not_found_note(const std::vector<std::wstring>& roots_tried,
+                                  const std::vector<std::wstring>& libraries_unreadable, std::string_view steam_id,
+                                  std::string_view registry_key, program speaker) {
+    std::wstring text = L"\n\nUnder Linux or on a Steam Deck, ";
+    if (roots_tried.empty()) {
+        text += L"no Steam folder was found.";
+    } else {
+        text += L"the patch looked for the game in these Steam folders:";
+        for (const std::wstring& root : roots_tried) text += L" " + shown_path(root) + L";";
+        text.back() = L'.';
+    }
+    if (!libraries_unreadable.empty()) {
+        text += L" Steam lists these libraries, but they cannot be read (the Steam Linux Runtime may hide them):";
+        for (const std::wstring& library : libraries_unreadable) text += L" " + shown_path(library) + L";";
+        text.back() = L'.';
+    }
+    text += format_template(L" Run the patch with \"protontricks-launch --appid {} {}\", or add the game's folder as "
+                            L"\"InstallPath\" under HKEY_CURRENT_USER\\Software\\Wavelorn\\{} (the README says how).",
+                            std::wstring_view(from_wtf8(steam_id).value_or(L"")),
+                            std::wstring_view(speaker == program::installer ? L"patch_installer.exe" : L"patch_remove.exe"),
+                            std::wstring_view(from_wtf8(registry_key).value_or(L"")));
+    return text;
 }

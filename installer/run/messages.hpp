@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "installer/deploy/check_problem.hpp"
 #include "installer/deploy/outcome.hpp"
@@ -86,6 +87,13 @@ std::wstring describe_path_fault(path_fault fault, std::size_t length, std::size
 // A check's problem in words: the error line of that box, and its advice.
 std::wstring problem_error(const check_problem& problem);
 std::wstring problem_advice(const check_problem& problem);
+
+// Under Wine, the paragraph the not-found box adds: the Steam folders the
+// Linux search looked in, the libraries Steam lists that could not be read,
+// and what the player can do.
+std::wstring linux_not_found_note(const std::vector<std::wstring>& roots_tried,
+                                  const std::vector<std::wstring>& libraries_unreadable, std::string_view steam_id,
+                                  std::string_view registry_key, program speaker);
 
 // Whether a problem is a refusal, decided on purpose (the game is of another
 // version, or has changed since the install; a link; a damaged journal),

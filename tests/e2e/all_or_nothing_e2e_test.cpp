@@ -16,8 +16,17 @@ using all_or_nothing = game_case;
 
 constexpr wchar_t installed_text[] = L"Patch installed. Have fun ;)";
 
-// A layout, and perhaps a program holding something, for one check case.
-using arrange = std::function<std::unique_ptr<background_program>(scenario&, const fs::path& game)>;
+// A layout, and perhaps a program or a handle holding something, for one
+// check case: what is returned holds on until the run is over.
+using arrange = std::function<std::shared_ptr<void>(scenario&, const fs::path& game)>;
+
+// A file held without sharing, as a scanner or an editor holds it: by this
+// test itself, at once, however busy the machine.
+std::shared_ptr<void> held(const fs::path& path) {
+    HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path.string());
+    return std::shared_ptr<void>(handle, [](HANDLE h) { ::CloseHandle(h); });
+}
 
 struct check_case {
     const wchar_t* name;
@@ -27,7 +36,7 @@ struct check_case {
     const wchar_t* prepared = nullptr;         // an installer folder made by the prefix set-up
 };
 
-std::unique_ptr<background_program> none(scenario&, const fs::path&) { return nullptr; }
+std::shared_ptr<void> none(scenario&, const fs::path&) { return nullptr; }
 
 TEST_F(all_or_nothing, what_can_be_seen_in_advance_stops_the_run_before_anything_is_written) {
     // Folders so deep that the patch's files (or a folder they need) pass the
@@ -89,10 +98,7 @@ TEST_F(all_or_nothing, what_can_be_seen_in_advance_stops_the_run_before_anything
              write_file(s.archives() / L"a.txt", "patched");
              write_file(s.archives() / L"level.pak", "patched");
              write_file(game / L"level.pak", "old");
-             auto holder = std::make_unique<background_program>(built_stand_in_game(),
-                                                                L"--hold \"" + (game / L"level.pak").wstring() + L"\"");
-             wait_until_held(game / L"level.pak");
-             return holder;
+             return held(game / L"level.pak");
          },
          std::nullopt,
          {L"\\Game\\level.pak\n", L"this file is in use by another program, so it cannot be replaced",
@@ -122,10 +128,7 @@ TEST_F(all_or_nothing, what_can_be_seen_in_advance_stops_the_run_before_anything
          [](scenario& s, const fs::path&) {
              write_file(s.archives() / L"a.txt", "patched a");
              write_file(s.archives() / L"b.txt", "patched b");
-             auto holder = std::make_unique<background_program>(built_stand_in_game(),
-                                                                L"--hold \"" + (s.archives() / L"b.txt").wstring() + L"\"");
-             wait_until_held(s.archives() / L"b.txt");
-             return holder;
+             return held(s.archives() / L"b.txt");
          },
          std::nullopt,
          {L"File: C:\\e2e\\checks\\installer\\archives\\b.txt\n",
@@ -140,7 +143,10 @@ TEST_F(all_or_nothing, what_can_be_seen_in_advance_stops_the_run_before_anything
              // this one; the game's executable cannot be written all the same.
              fs::copy_file(built_stand_in_game(), game / L"SampleGame.exe");
              write_file(s.archives() / L"SampleGame.exe", "patched executable");
-             return std::make_unique<background_program>(game / L"samplegame.exe");
+             auto running = std::make_shared<background_program>(game / L"samplegame.exe");
+             // Started is not yet running: the run is tried once the game holds its executable.
+             wait_until_held(game / L"SampleGame.exe");
+             return std::shared_ptr<void>(running);
          },
          std::nullopt,
          {L"SampleGame.exe", L"in use by another program"}},
@@ -149,7 +155,7 @@ TEST_F(all_or_nothing, what_can_be_seen_in_advance_stops_the_run_before_anything
         SCOPED_TRACE(c.name);
         scenario& s = make(L"checks", c.install_path, c.prepared);
         if (c.install_path) fs::create_directories(fs::path(c.install_path->substr(c.install_path->rfind(L"C:\\"))));
-        std::unique_ptr<background_program> program = c.setup(s, game);
+        std::shared_ptr<void> program = c.setup(s, game);
         const tree_snapshot before = snapshot(s.root);
         const tree_snapshot installer_before = snapshot(s.installer_folder);
         watched_run run = s.run();

@@ -162,7 +162,7 @@ TEST_F(deploy, registry_values_that_name_no_usable_folder_count_as_absent) {
         } else {
             EXPECT_EQ(run.exit_code, c.status);
             ASSERT_EQ(run.boxes.size(), 1u);
-            EXPECT_EQ(run.boxes[0].text, not_found_text);
+            expect_not_found_under_wine(run, not_found_text);
             expect_unchanged_but_log(before, snapshot(s.root));
         }
     }

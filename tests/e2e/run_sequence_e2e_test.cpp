@@ -32,7 +32,7 @@ TEST_F(run_sequence, game_found_nowhere_gets_the_not_found_box_with_the_default_
     expect_single_plain_box(run);
     EXPECT_EQ(run.exit_code, 2u);
     EXPECT_EQ(run.boxes.at(0).caption, system_default_caption);
-    EXPECT_EQ(run.boxes.at(0).text, not_found_text);
+    expect_not_found_under_wine(run, not_found_text);
 }
 
 // The remover's boxes of a game not found or running are its own: its
@@ -45,8 +45,9 @@ TEST_F(run_sequence, the_remover_speaks_for_itself_when_the_game_is_not_found_or
     expect_single_plain_box(not_found);
     EXPECT_EQ(not_found.exit_code, 2u);
     EXPECT_EQ(not_found.boxes.at(0).caption, L"Sample Game patch remover");
-    EXPECT_EQ(not_found.boxes.at(0).text,
-              L"Sample Game was not found on this computer, so there is nothing to remove the patch from.");
+    expect_not_found_under_wine(not_found,
+                                L"Sample Game was not found on this computer, so there is nothing to remove the patch from.");
+    EXPECT_NE(not_found.boxes.at(0).text.find(L"--appid 4000 patch_remove.exe\""), std::wstring::npos);
 
     fs::copy_file(built_stand_in_game(), s.root / L"SampleGame.exe");
     background_program game(s.root / L"SampleGame.exe");
@@ -126,7 +127,7 @@ TEST_F(run_sequence, configuration_files_are_accepted_or_end_the_run_with_status
                 << text;
         } else {
             EXPECT_EQ(run.exit_code, 2u);
-            EXPECT_EQ(run.boxes.at(0).text, not_found_text);
+            expect_not_found_under_wine(run, not_found_text);
         }
     }
 }
@@ -193,8 +194,7 @@ TEST_F(run_sequence, game_name_fills_the_message_as_written) {
         s.write_config(fields);
         watched_run run = s.run();
         expect_single_plain_box(run);
-        EXPECT_EQ(run.exit_code, 2u);
-        EXPECT_EQ(run.boxes.at(0).text, c.text);
+        expect_not_found_under_wine(run, c.text);
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(run_sequence, command_line_arguments_change_nothing) {
     watched_run run = s.run(L"/S --silent C:\\elsewhere \"two words\"");
     expect_single_plain_box(run);
     EXPECT_EQ(run.exit_code, 2u);
-    EXPECT_EQ(run.boxes.at(0).text, not_found_text);
+    expect_not_found_under_wine(run, not_found_text);
 }
 
 TEST_F(run_sequence, executable_in_a_drive_root_finds_archives_there) {
@@ -227,7 +227,7 @@ TEST_F(run_sequence, executable_in_a_drive_root_finds_archives_there) {
     watched_run found = s.run();
     EXPECT_EQ(found.exit_code, 2u);
     ASSERT_EQ(found.boxes.size(), 1u);
-    EXPECT_EQ(found.boxes[0].text, not_found_text);
+    expect_not_found_under_wine(found, not_found_text);
 }
 
 TEST_F(run_sequence, executable_path_of_the_longest_startable_length_is_read_whole) {
@@ -243,7 +243,7 @@ TEST_F(run_sequence, executable_path_of_the_longest_startable_length_is_read_who
     watched_run run = s.run();
     expect_single_plain_box(run);
     EXPECT_EQ(run.exit_code, 2u);
-    EXPECT_EQ(run.boxes.at(0).text, not_found_text);
+    expect_not_found_under_wine(run, not_found_text);
 }
 
 }  // namespace

@@ -10,6 +10,15 @@
 
 namespace {
 
+// No run sees Proton's variables unless a case sets them (linux_home).
+const bool linux_isolated = [] {
+    for (const wchar_t* name : {L"STEAM_COMPAT_INSTALL_PATH", L"STEAM_COMPAT_APP_ID", L"SteamAppId",
+                                L"STEAM_COMPAT_CLIENT_INSTALL_PATH"}) {
+        ::SetEnvironmentVariableW(name, nullptr);
+    }
+    return true;
+}();
+
 fs::path test_executable_folder() {
     wchar_t buffer[MAX_PATH * 4] = {};
     ::GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
@@ -273,6 +282,55 @@ void expect_installed_keeping_no_originals(const watched_run& run) {
               L"Steam.");
 }
 
+void expect_not_found_under_wine(const watched_run& run, const std::wstring& first_line) {
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 2u);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    const std::wstring& text = run.boxes[0].text;
+    EXPECT_EQ(text.rfind(first_line + L"\n\nUnder Linux or on a Steam Deck, ", 0), 0u) << text;
+    EXPECT_NE(text.find(L"\"protontricks-launch --appid "), std::wstring::npos) << text;
+}
+
+std::string steam_lines_of_log(const std::string& log) {
+    const std::size_t linux_part = log.find("linux steam: ");
+    const std::string steam = log.substr(0, linux_part);
+    const std::string ending = "linux steam: no install folders found\r\n";
+    EXPECT_NE(linux_part, std::string::npos) << log;
+    EXPECT_TRUE(log.size() >= ending.size() && log.compare(log.size() - ending.size(), ending.size(), ending) == 0)
+        << log;
+    return steam;
+}
+
+fs::path unix_home() {
+    wchar_t value[1024] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"WINEHOMEDIR", value, 1024);
+    std::wstring home(value, length < 1024 ? length : 0);
+    if (home.rfind(L"\\??\\", 0) == 0) home.erase(0, 4);
+    if (home.empty()) throw std::runtime_error("Wine reports no Unix home (WINEHOMEDIR)");
+    return home;
+}
+
+linux_home::linux_home(std::vector<std::pair<std::wstring, std::wstring>> proton_variables) {
+    const fs::path home = unix_home();
+    // Not the machine's own home: CTest gives the cases one of their own.
+    if (home.wstring().find(L"linux_home") == std::wstring::npos) {
+        throw std::runtime_error("the Unix home is not the tests' own: run these cases through CTest");
+    }
+    run_unix("rm -rf " + unix_path(home) + "/.[!.]* " + unix_path(home) + "/*");
+    set(std::move(proton_variables));
+}
+
+void linux_home::set(std::vector<std::pair<std::wstring, std::wstring>> proton_variables) {
+    for (const auto& [name, value] : proton_variables) {
+        ::SetEnvironmentVariableW(name.c_str(), value.c_str());
+        names_.push_back(name);
+    }
+}
+
+linux_home::~linux_home() {
+    for (const std::wstring& name : names_) ::SetEnvironmentVariableW(name.c_str(), nullptr);
+}
+
 void expect_unchanged_but_log(tree_snapshot before, tree_snapshot after) {
     before.erase(L"work\\install_log.log");
     after.erase(L"work\\install_log.log");
@@ -353,7 +411,8 @@ void run_unix(const std::string& commands) {
 }
 
 void make_unix_link(const fs::path& link, const std::string& target) {
-    run_unix("ln -s " + quoted(target) + " " + quoted(unix_path(link)));
+    run_unix("mkdir -p " + quoted(unix_path(link.parent_path())) + " && ln -s " + quoted(target) + " " +
+             quoted(unix_path(link)));
 }
 
 bool is_unix_link(const fs::path& path) {

@@ -77,6 +77,34 @@ void expect_installed(const watched_run& run);
 // cannot be removed later.
 void expect_installed_keeping_no_originals(const watched_run& run);
 
+// The not-found box under Wine: Part 1.1's text (or the remover's) as its
+// first line, then the paragraph of the Linux Steam search.
+void expect_not_found_under_wine(const watched_run& run, const std::wstring& first_line);
+
+// The install log's lines of the Steam search, without the Linux search's
+// that follow them under Wine; those must end saying nothing was found.
+std::string steam_lines_of_log(const std::string& log);
+
+// The Unix home of the runs, as a Windows path. Wine derives each program's
+// WINEHOMEDIR from the Unix HOME it starts with, which a program cannot
+// change for the programs it starts: CTest gives the test program a HOME of
+// its own, and the cases lay out their Linux Steam below it.
+fs::path unix_home();
+
+// For as long as this lives, the home is empty but for what a case lays
+// out, and runs see the given Proton variables.
+class linux_home {
+public:
+    explicit linux_home(std::vector<std::pair<std::wstring, std::wstring>> proton_variables = {});
+    ~linux_home();
+    void set(std::vector<std::pair<std::wstring, std::wstring>> proton_variables);
+    linux_home(const linux_home&) = delete;
+    linux_home& operator=(const linux_home&) = delete;
+
+private:
+    std::vector<std::wstring> names_;
+};
+
 // `after` equals `before` but for the install log in the working folder,
 // which a Steam search writes.
 void expect_unchanged_but_log(tree_snapshot before, tree_snapshot after);

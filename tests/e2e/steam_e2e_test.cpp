@@ -89,8 +89,8 @@ TEST_F(steam, no_steam_path_logs_one_line_and_the_game_is_not_found) {
     watched_run run = s.run();
     EXPECT_EQ(run.exit_code, 2u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, not_found_text);
-    EXPECT_EQ(log_of(s), "attempt to get Steam install path returned status 0x00000002 and path \r\n");
+    expect_not_found_under_wine(run, not_found_text);
+    EXPECT_EQ(steam_lines_of_log(log_of(s)), "attempt to get Steam install path returned status 0x00000002 and path \r\n");
 }
 
 TEST_F(steam, game_in_the_second_library_is_found_and_patched) {
@@ -165,8 +165,8 @@ TEST_F(steam, no_library_holding_the_game_means_not_found) {
         expect_unchanged_but_log(before, snapshot(s.root));
         EXPECT_EQ(run.exit_code, 2u);
         ASSERT_EQ(run.boxes.size(), 1u);
-        EXPECT_EQ(run.boxes[0].text, not_found_text);
-        const std::string log = log_of(s);
+        expect_not_found_under_wine(run, not_found_text);
+        const std::string log = steam_lines_of_log(log_of(s));
         EXPECT_EQ(log.substr(log.size() - 26), "no install folders found\r\n");
     }
 }
@@ -293,10 +293,10 @@ TEST_F(steam, game_folders_that_are_not_there_are_passed_over) {
     watched_run run = s.run();
     EXPECT_EQ(run.exit_code, 2u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, not_found_text);
+    expect_not_found_under_wine(run, not_found_text);
     expect_unchanged_but_log(before, snapshot(s.root));
-    EXPECT_EQ(log_of(s), first_line(steam_folder) + "manifest found in " + to_utf8(stale.wstring()) +
-                             ": true\r\nno install folders found\r\n");
+    EXPECT_EQ(steam_lines_of_log(log_of(s)), first_line(steam_folder) + "manifest found in " +
+                                                  to_utf8(stale.wstring()) + ": true\r\nno install folders found\r\n");
 }
 
 TEST_F(steam, a_running_game_stops_the_run_before_anything_is_looked_up) {

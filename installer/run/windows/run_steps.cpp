@@ -5,6 +5,7 @@
 #include "common/file_presence.hpp"
 #include "common/paths.hpp"
 #include "common/windows/utf16.hpp"
+#include "common/windows/wine_probe.hpp"
 #include "installer/patch/config.hpp"
 #include "installer/run/config_words.hpp"
 #include "installer/run/opened_archive.hpp"
@@ -13,6 +14,8 @@
 #include "installer/deploy/windows/game_files.hpp"
 #include "installer/run/windows/process_check.hpp"
 #include "locate/windows/registry_install.hpp"
+#include "locate/linux_steam.hpp"
+#include "locate/windows/linux_steam_search.hpp"
 #include "locate/windows/steam_install.hpp"
 
 namespace {
@@ -82,20 +85,36 @@ std::optional<prepared_game> prepare_game(run_progress& progress, exit_status& e
 
     progress.enter(L"looking up the game's folder in the registry", advice_retry);
     std::optional<std::wstring> folder = find_registry_install(game.config);
+    std::optional<linux_search_result> linux_search;
     if (!folder) {
         progress.enter(L"searching the Steam libraries for the game", advice_restart_steam);
         progress.reading_steam_files = true;
-        folder = find_steam_install(game.config, &progress.file);
+        // Under Wine, a Steam search that failed is not the end: the Linux
+        // client's libraries are searched first, and only if they do not
+        // hold the game does the run end as the Steam search did.
+        std::exception_ptr steam_failure;
+        try {
+            folder = find_steam_install(game.config, &progress.file);
+        } catch (...) {
+            if (!running_under_wine()) throw;
+            steam_failure = std::current_exception();
+        }
+        if (linux_search_applies(running_under_wine(), folder.has_value())) {
+            linux_search = search_linux_steam(game.config);
+            folder = linux_search->folder;
+            if (!folder && steam_failure) std::rethrow_exception(steam_failure);
+        }
         progress.reading_steam_files = false;
     }
     if (!folder) {
-        if (installer) {
-            // No caption of its own: this box shows the system's default title.
-            show_message(utf8_to_utf16(fill_game_name(game_not_found_template, game.config.game_name)), nullptr);
-        } else {
-            show_message(utf8_to_utf16(fill_game_name(remover_game_not_found_template, game.config.game_name)),
-                         &game.caption);
+        std::wstring text = utf8_to_utf16(
+            fill_game_name(installer ? game_not_found_template : remover_game_not_found_template, game.config.game_name));
+        if (linux_search) {
+            text += linux_not_found_note(linux_search->roots_tried, linux_search->libraries_unreadable,
+                                         game.config.steam_id, game.config.registry_key, progress.speaker);
         }
+        // The installer's has no caption of its own: it shows the system's default title.
+        show_message(text, installer ? nullptr : &game.caption);
         ended = exit_status::game_not_found;
         return std::nullopt;
     }
