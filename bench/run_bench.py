@@ -25,8 +25,8 @@ ENV = dict(os.environ, WINEPREFIX=str(PREFIX))
 DRIVE_C = PREFIX / "drive_c"
 
 
-def wine(*args, cwd=None, check=True):
-    return subprocess.run([str(ROOT / "tools" / "wine-run"), *args], env=ENV, cwd=cwd, check=check,
+def wine(*args, cwd=None, check=True, env=None):
+    return subprocess.run([str(ROOT / "tools" / "wine-run"), *args], env=env or ENV, cwd=cwd, check=check,
                           stdin=subprocess.DEVNULL, capture_output=True, text=True)
 
 
@@ -285,6 +285,44 @@ def run_bench():
           f"{medians['patch_installer'] / medians['one plain box']:.2f}x")
     print("run: where a run's own work goes (bench/run_split, in the run's own process):")
     print(split.rstrip())
+    linux_run_bench(base)
+
+
+def linux_run_bench(base):
+    """Under Wine with no Steam in the registry, as on a Steam Deck: the game
+    found by the Linux search in the last of 20 libraries of the last Steam
+    root below the Unix home, against one box alone, both timed in a process
+    whose Unix HOME is that home (Wine derives WINEHOMEDIR from it)."""
+    home = base / "linux_home"
+    root = home / "snap" / "steam" / "common" / ".local" / "share" / "Steam"
+    members = []
+    for i in range(20):
+        library = base / f"LinuxLibrary{i:02d}"
+        (library / "steamapps").mkdir(parents=True)
+        members.append(f'\t"{i}"\n\t{{\n\t\t"path"\t\t"{library}"\n\t}}\n')
+    last = base / "LinuxLibrary19"
+    (last / "steamapps" / "appmanifest_4000.acf").write_text('"AppState"\n{\n\t"installdir"\t\t"Bench"\n}\n')
+    (last / "steamapps" / "common" / "Bench").mkdir(parents=True)
+    (root / "steamapps").mkdir(parents=True)
+    (root / "steamapps" / "libraryfolders.vdf").write_text('"libraryfolders"\n{\n' + "".join(members) + "}\n")
+    wine("reg", "delete", "HKCU\\Software\\Valve\\Steam", "/f", check=False)
+    env = dict(ENV, HOME=str(home))
+    keeper = subprocess.Popen([str(ROOT / "tools" / "wine-run"), str(WIN_BUILD / "tests" / "one_plain_box.exe")],
+                              env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2)
+        out = wine(str(WIN_BUILD / "tests" / "time_runs.exe"), "25", "C:\\bench\\run", "C:\\bench\\run\\installer\\one_box.exe",
+                   "C:\\bench\\run\\installer\\patch_installer.exe", env=env)
+    finally:
+        keeper.kill()
+    medians = [float(line.rsplit(" ", 2)[1]) for line in out.stdout.splitlines()]
+    log = (base / "install_log.log").read_text(encoding="latin-1")
+    found = "linux steam: the game's folder is" in log
+    print(f"run (Linux search): game found in the last of 20 libraries of the last Steam root below the home "
+          f"(found: {found}); 25 runs each, alternated, timed inside Wine")
+    print(f"  one box alone          {medians[0]:7.1f} ms median")
+    print(f"  patch_installer        {medians[1]:7.1f} ms median")
+    print(f"run (Linux search): installer / one box alone: {medians[1] / medians[0]:.2f}x")
 
 
 subprocess.run([str(ROOT / "tools" / "wine-prefix"), "start"], env=ENV, check=True)
