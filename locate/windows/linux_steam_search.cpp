@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "acf/acf_parser.hpp"
 #include "common/format.hpp"
@@ -126,17 +128,26 @@ linux_search_result search_linux_steam(const installer_config& config) {
         const registry_string steam = read_user_string(L"Software\\Valve\\Steam", L"SteamPath");
         if (steam.found()) roots.push_back(steam.text());
 
-        std::vector<std::wstring> seen;  // identities of the folders tried
+        // ~/.steam/steam is a link to ~/.local/share/Steam on a Deck: one root.
+        std::map<std::wstring, std::optional<std::wstring>> identities;
+        const auto identity_of = [&](const std::wstring& folder) -> const std::optional<std::wstring>& {
+            auto known = identities.find(folder);
+            if (known == identities.end()) known = identities.emplace(folder, folder_identity(folder)).first;
+            return known->second;
+        };
+        const auto same_folder = [&](const std::wstring& a, const std::wstring& b) {
+            const std::optional<std::wstring>& x = identity_of(a);
+            const std::optional<std::wstring>& y = identity_of(b);
+            return x && y && *x == *y;
+        };
+        std::vector<std::wstring> seen;  // identities of the libraries tried
         const auto first_time = [&](const std::wstring& folder) {
-            const std::optional<std::wstring> identity = folder_identity(folder);
-            if (!identity) return false;
-            for (const std::wstring& earlier : seen) {
-                if (earlier == *identity) return false;
-            }
+            const std::optional<std::wstring>& identity = identity_of(folder);
+            if (!identity || std::find(seen.begin(), seen.end(), *identity) != seen.end()) return false;
             seen.push_back(*identity);
             return true;
         };
-        for (const std::wstring& root : roots) {
+        for (const std::wstring& root : each_once(roots, same_folder)) {
             if (!first_time(root)) {
                 log.write(L"linux steam: root {}: not there, or tried already\n", std::wstring_view(root));
                 continue;
