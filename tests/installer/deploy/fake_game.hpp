@@ -205,6 +205,17 @@ struct fake_game {
     }
 };
 
+// The game before any patch: a file whose name the game spells in other
+// capitals than the patch, a folder that stays empty, one with files.
+inline fake_game original_game() {
+    fake_game game;
+    game.add_file(L"bin\\Game.DLL", {20, 1});
+    game.add_file(L"readme.txt", {30, 1});
+    game.add_file(L"data\\other.txt", {5, 1});
+    game.folders.insert(L"empty");
+    return game;
+}
+
 // The forward stages, as far as `steps` of them (each rename, each folder
 // and each file copied is one step): how a run that is interrupted leaves
 // the folder. A file copied part way is made, smaller, at the step after

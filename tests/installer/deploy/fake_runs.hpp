@@ -68,12 +68,10 @@ inline change_result fake_install(fake_game& game, const journal_contents& conte
     return run_and_keep(live, [&] { return set_aside_copy_verify(live, steps); });
 }
 
-inline change_result fake_remove(fake_game& game, const journal_contents& contents) {
-    const install_record record = installed_record(contents);
-    const run_plan plan = plan_removal(fake_game_folder, record, game.survey(places_to_survey(record)), game.fold);
-    const journal_operations journal = game.journal_ops();
-    const disk_operations disk = game.operations();
-    live_run live = start_run(fake_game_folder, journal, disk, contents, plan, game.clock);
+// A removal's stages from its first change on: set the patch's files aside,
+// give each original its place back.
+inline change_result play_removal(fake_game& game, const disk_operations& disk, live_run& live,
+                                  const run_plan& plan) {
     return run_and_keep(live, [&]() -> std::optional<change_failure> {
         if (auto failure = fake_set_aside(game, disk, plan)) return failure;
         pass(live, run_stage::set_aside);
@@ -86,6 +84,15 @@ inline change_result fake_remove(fake_game& game, const journal_contents& conten
         pass(live, run_stage::copied);
         return std::nullopt;
     });
+}
+
+inline change_result fake_remove(fake_game& game, const journal_contents& contents) {
+    const install_record record = installed_record(contents);
+    const run_plan plan = plan_removal(fake_game_folder, record, game.survey(places_to_survey(record)), game.fold);
+    const journal_operations journal = game.journal_ops();
+    const disk_operations disk = game.operations();
+    live_run live = start_run(fake_game_folder, journal, disk, contents, plan, game.clock);
+    return play_removal(game, disk, live, plan);
 }
 
 inline recovery_result fake_recover(fake_game& game) {

@@ -145,18 +145,7 @@ inline std::optional<std::string> try_journal(std::string_view text) {
             const run_plan plan = plan_removal(fake_game_folder, record,
                                                watched.game.survey(places_to_survey(record)), watched.game.fold);
             live_run live = start_run(fake_game_folder, journal, disk, recovered.journal, plan, watched.game.clock);
-            run_and_keep(live, [&]() -> std::optional<change_failure> {
-                if (auto failure = fake_set_aside(watched.game, disk, plan)) return failure;
-                pass(live, run_stage::set_aside);
-                for (const planned_file& file : plan.files) {
-                    if (file.action != file_action::restore) continue;
-                    if (disk.rename(file.former, file.place, any_file) != disk_outcome::done) {
-                        return change_failure{failure_kind::restore_failed, file.former};
-                    }
-                }
-                pass(live, run_stage::copied);
-                return std::nullopt;
-            });
+            play_removal(watched.game, disk, live, plan);
         }
     } catch (const stopped_before_change&) {
         // Refused before any change: the checks below still hold.

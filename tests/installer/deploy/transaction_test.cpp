@@ -13,16 +13,6 @@ namespace {
 const std::wstring game_folder = L"C:\\Games\\Sample";
 const std::wstring archives = L"C:\\Patch\\archives";
 
-// The game before any patch: a file whose name the game spells in other
-// capitals than the patch, a folder that stays empty, one with files.
-fake_game original_game() {
-    fake_game game;
-    game.add_file(L"bin\\Game.DLL", {20, 1});
-    game.add_file(L"readme.txt", {30, 1});
-    game.add_file(L"data\\other.txt", {5, 1});
-    game.folders.insert(L"empty");
-    return game;
-}
 
 patch_pair pair(const std::wstring& place, file_stamp stamp) { return {archives + L"\\" + place, place, stamp}; }
 

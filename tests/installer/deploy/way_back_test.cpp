@@ -14,14 +14,6 @@ namespace {
 
 const std::wstring archives = L"C:\\Patch\\archives";
 
-fake_game original_game() {
-    fake_game game;
-    game.add_file(L"bin\\Game.DLL", {20, 1});
-    game.add_file(L"readme.txt", {30, 1});
-    game.add_file(L"data\\other.txt", {5, 1});
-    game.folders.insert(L"empty");
-    return game;
-}
 
 install_request patch_request(bool keep_originals = true, std::uint64_t version = 1) {
     install_request request;
