@@ -78,7 +78,7 @@ bool is_aside_name_of(const std::wstring& place, const std::wstring& aside, std:
 // of a plan (plan.hpp) as it goes.
 class journal_reader {
 public:
-    explicit journal_reader(bool first_version) : first_version_(first_version) {}
+    explicit journal_reader(bool first_version) : file_of_first_version_(first_version) {}
 
     // False when the line breaks a rule.
     bool apply(std::string_view line, std::size_t line_start) {
@@ -112,6 +112,10 @@ public:
 private:
     bool begin_run(std::size_t line_start) {
         if (!runs_.empty() && runs_.back().reached < run_stage::kept) return false;
+        // A journal begun by version 1 goes on with the runs of this one:
+        // each run says by its own line which it is.
+        const bool install = fields_.size() >= 2 && fields_[1] == "install";
+        first_version_ = file_of_first_version_ && fields_.size() == (install ? 3u : 2u);
         const std::size_t stamped = first_version_ ? 0 : 1;
         journal_run run;
         run.begins_at = line_start;
@@ -221,7 +225,8 @@ private:
         return true;
     }
 
-    bool first_version_;
+    bool file_of_first_version_;
+    bool first_version_ = false;  // the run being read is one of version 1
     std::vector<std::string_view> fields_;
     std::vector<journal_run> runs_;
     std::set<std::wstring> names_;   // folded, of the last run

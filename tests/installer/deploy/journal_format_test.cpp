@@ -103,6 +103,22 @@ TEST(journal, reads_a_journal_of_the_first_version) {
     EXPECT_FALSE(journal.runs[1].plan.files[0].former_stamp);
 }
 
+// After an update of the kit, a journal begun by version 1 goes on with runs
+// of version 2: both read, each as its own line says.
+TEST(journal, a_journal_of_the_first_version_goes_on_with_runs_of_the_second) {
+    const std::string text = "patch journal 1\nrun\tinstall\tkeep originals\nadd\ta.txt\t1\t1\nplanned\nset aside\n"
+                             "copied\nverified\nkept\ncleaned\n" +
+                             plan_records(removal_plan(), 8) + stage_record(run_kind::remove, run_stage::set_aside);
+    const journal_contents journal = read_journal(text);
+    EXPECT_FALSE(journal.damaged);
+    ASSERT_EQ(journal.runs.size(), 2u);
+    EXPECT_FALSE(journal.runs[0].started);
+    EXPECT_EQ(journal.runs[1].started, 8u);
+    EXPECT_EQ(journal.runs[1].plan, removal_plan());
+    // A journal of version 2 holds runs of version 2 only.
+    EXPECT_TRUE(read_journal(journal_header() + "run\tinstall\tkeep originals\nadd\ta.txt\t1\t1\nplanned\n").damaged);
+}
+
 // A power cut tears at most the last line: reading stops there, and what
 // came before stands.
 TEST(journal, a_torn_last_line_ends_it_and_what_came_before_stands) {
