@@ -191,15 +191,24 @@ TEST_F(untrusted, a_journal_edited_to_act_elsewhere_stops_both_programs) {
     }
 }
 
-// A journal that is a folder reads as damaged; a read-only one is still
-// the runs' to delete, so no run is stuck.
-TEST_F(untrusted, a_journal_that_is_a_folder_or_read_only_leaves_no_run_stuck) {
+// A journal that is a folder, or a link to a file elsewhere (which every
+// write would go through), reads as damaged; a read-only one is still the
+// runs' to delete, so no run is stuck.
+TEST_F(untrusted, a_journal_that_is_a_folder_a_link_or_read_only_leaves_no_run_stuck) {
     scenario& s = lay_out(L"journal_folder");
     fs::create_directories(game / L"patch-journal.txt");
     const tree_snapshot before = snapshot(s.root);
     expect_refused(s.run(), game_caption,
                    {(game / L"patch-journal.txt").wstring(), L"damaged or changed by another program"});
     EXPECT_EQ(snapshot(s.root), before);
+
+    scenario& l = lay_out(L"journal_link");
+    make_unix_link(game / L"patch-journal.txt", "../outside/victim.txt");
+    const tree_snapshot linked = snapshot(l.root);
+    expect_refused(l.run(), game_caption,
+                   {(game / L"patch-journal.txt").wstring(), L"damaged or changed by another program"});
+    EXPECT_EQ(snapshot(l.root), linked);
+    EXPECT_EQ(read_file(outside / L"victim.txt"), "the player's own file, outside the game");
 
     scenario& r = lay_out(L"journal_read_only");
     const tree_snapshot original = snapshot(game);

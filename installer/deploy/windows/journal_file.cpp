@@ -57,8 +57,14 @@ std::string journal_file::read() const {
     }
     // A device or a pipe under its name (under Wine, a link to one), or a
     // link to a file elsewhere, which every later write would go through.
+    // On Windows a link is opened as itself, and is no journal either.
     folder_final_paths folders;
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK || !is_where_named(file.get(), path_, folders)) damaged(path_);
+    FILE_BASIC_INFO basic{};
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK || !is_where_named(file.get(), path_, folders) ||
+        !::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) ||
+        (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        damaged(path_);
+    }
     std::string text;
     char block[1 << 16];
     DWORD read = 0;
