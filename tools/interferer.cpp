@@ -25,8 +25,6 @@
 //                              with SUFFIX (".before-patch": an install;
 //                              ".while-patching": a removal)
 //   line FILE TEXT UNLESS      FILE holds the line TEXT, but not UNLESS
-//   aside FOLDER SUFFIX        a file directly in FOLDER waits aside under a
-//                              name with SUFFIX: it is the subject
 // Then actions, in order:
 //   change-time                the arrival: one byte changed, its size kept,
 //                              its last-write time an hour later
@@ -37,7 +35,6 @@
 //                              in FOLDER has not arrived is held alone, so
 //                              that the copy fails at the next file
 //   freeze-until FILE          the run stays frozen until FILE exists
-//   create FILE                FILE is made (it must be new: else "late")
 //   kill                       the run ends at once, as in a power cut
 // REPORT reads "watching", then "acted: <file>" or "late"; a freeze adds
 // "frozen" as it begins.
@@ -147,22 +144,6 @@ struct moment {
             if (aside >= total) return moment_state::passed;
             return aside > 0 ? moment_state::now : moment_state::not_yet;
         }
-        if (kind == L"aside") {
-            for (const entry& e : files_in(args[0])) {
-                if (e.name.find(args[1]) == std::wstring::npos) continue;
-                const std::wstring path = args[0] + L"\\" + e.name;
-                HANDLE held = open_alone(path);
-                if (held == INVALID_HANDLE_VALUE) continue;
-                if (subject) {
-                    *subject = held;
-                    *subject_path = path;
-                } else {
-                    ::CloseHandle(held);
-                }
-                return moment_state::now;
-            }
-            return moment_state::not_yet;
-        }
         // line
         if (has_line(args[0], args[2])) return moment_state::passed;
         return has_line(args[0], args[1]) ? moment_state::now : moment_state::not_yet;
@@ -231,8 +212,7 @@ std::optional<frozen_run> open_run(const std::wstring& image_name, nt_process_ca
 
 std::size_t arg_count(const std::wstring& kind) {
     if (kind == L"arrival" || kind == L"line" || kind == L"set-aside") return 3;
-    if (kind == L"aside") return 2;
-    if (kind == L"hold" || kind == L"lock-sources" || kind == L"freeze-until" || kind == L"create") return 1;
+    if (kind == L"hold" || kind == L"lock-sources" || kind == L"freeze-until") return 1;
     return 0;
 }
 
@@ -361,17 +341,6 @@ int wmain(int argc, wchar_t** argv) {
                 HANDLE held = open_alone(arg + L"\\" + source.name);
                 if (held != INVALID_HANDLE_VALUE) locked_sources.push_back(held);
             }
-        } else if (kind == L"create") {
-            HANDLE made = ::CreateFileW(arg.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-            if (made == INVALID_HANDLE_VALUE) {
-                run->thaw();
-                return late();  // the run took the name first
-            }
-            const char text[] = "made by another program";
-            DWORD done = 0;
-            ::WriteFile(made, text, sizeof text - 1, &done, nullptr);
-            ::CloseHandle(made);
-            subject_path = arg;
         } else if (kind == L"freeze-until") {
             report(report_path, "frozen: " + narrow(subject_path));
             while (::GetFileAttributesW(arg.c_str()) == INVALID_FILE_ATTRIBUTES) ::Sleep(5);

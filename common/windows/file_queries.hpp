@@ -2,6 +2,7 @@
 // The file-system queries the listing and the canonical forms share.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "common/windows/win_handles.hpp"
@@ -11,6 +12,11 @@
 file_handle open_for_query(const std::wstring& path);
 
 bool is_not_found(DWORD error);
+
+// The final path of an open handle, links resolved, in the system's own
+// form ("\\??\C:\..." under Wine, "\Device\..." on Windows): comparable only
+// with another such path. None when the system cannot say.
+std::optional<std::wstring> final_path_of(HANDLE handle);
 
 // The path with its case folded the way Windows ignores it, and '/' as '\\':
 // two paths that give the same result name the same file.

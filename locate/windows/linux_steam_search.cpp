@@ -64,10 +64,7 @@ std::optional<std::wstring> folder_identity(const std::wstring& folder) {
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!opened) return std::nullopt;
-    wchar_t buffer[1024];
-    const DWORD length = ::GetFinalPathNameByHandleW(opened.get(), buffer, 1024, FILE_NAME_NORMALIZED);
-    if (length == 0 || length >= 1024) return fold_case(folder);
-    return fold_case(std::wstring(buffer, length));
+    return fold_case(final_path_of(opened.get()).value_or(folder));
 }
 
 std::optional<acf_node> read_steam_file(const std::wstring& path, install_log& log) {

@@ -77,7 +77,7 @@ void expect_installed(const watched_run& run);
 // cannot be removed later.
 void expect_installed_keeping_no_originals(const watched_run& run);
 
-// The not-found box under Wine: Part 1.1's text (or the remover's) as its
+// The not-found box under Wine: the installer's (or the remover's) own line as its
 // first line, then the paragraph of the Linux Steam search.
 void expect_not_found_under_wine(const watched_run& run, const std::wstring& first_line);
 

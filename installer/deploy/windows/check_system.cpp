@@ -4,12 +4,12 @@
 
 #include "common/paths.hpp"
 #include "common/windows/file_queries.hpp"
+#include "common/windows/wine_probe.hpp"
 #include "installer/deploy/check_problem.hpp"
 #include "installer/deploy/disk_space.hpp"
 #include "installer/deploy/journal_format.hpp"
 #include "installer/deploy/windows/drive_room.hpp"
 #include "installer/deploy/windows/link_check.hpp"
-#include "common/windows/wine_probe.hpp"
 
 namespace {
 
@@ -51,6 +51,7 @@ std::vector<file_handle> open_files_to_move(const std::wstring& game_folder, con
         const planned_file& file = plan.files[i];
         if (file.aside.empty()) continue;
         const std::wstring path = paths::child(game_folder, file.place);
+        const std::wstring long_path = paths::long_path_form(path);
         // The shell must be free to write it (Windows lets a running
         // program's executable be renamed but not written), and it must be
         // free to be renamed. A read-only file is renamed, never written.
@@ -59,11 +60,10 @@ std::vector<file_handle> open_files_to_move(const std::wstring& game_folder, con
         if (i < read_too.size() && read_too[i]) access |= FILE_READ_DATA;
         // The file itself: a Windows link is opened, and later moved, as the
         // link; a link Wine follows anyway is refused below.
-        handles[i].reset(::CreateFileW(paths::long_path_form(path).c_str(), access,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        handles[i].reset(::CreateFileW(long_path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (handles[i]) {
-            if (!is_where_named(handles[i].get(), paths::long_path_form(path), folders)) {
+            if (!is_where_named(handles[i].get(), long_path, folders)) {
                 stop(check_problem_kind::linked_file, path);
             }
             continue;

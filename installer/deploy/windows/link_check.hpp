@@ -19,11 +19,6 @@ struct folder_final_paths {
     std::map<std::wstring, std::optional<std::wstring>> known;  // by full path as given
 };
 
-// The final path of an open handle, in the system's own form ("\\??\C:\..."
-// under Wine, "\Device\..." on Windows): comparable only with another such
-// path. None when the system cannot say.
-std::optional<std::wstring> final_path_of(HANDLE handle);
-
 // Whether `handle`, opened as `path` (a full path), is the entry of that
 // name in that folder.
 bool is_where_named(HANDLE handle, const std::wstring& path, folder_final_paths& folders);
