@@ -39,7 +39,9 @@ enum class check_problem_kind {
                             // `count` files differ in all
     // A removal:
     originals_discarded,    // the install deleted the original of `file` (keep_originals was off)
-    game_changed,           // `file` is not as the install left it: the game has changed since
+    game_changed,           // `file` is not as the install left it: the game has changed since (`added`: the
+                            // patch had added it, so verifying the game's files would not put it back)
+    later_patch,            // the patch `patch`, installed later, wrote `file` over this patch's file
     original_missing,       // the original `file` that the install set aside is gone
     original_changed,       // the original `file` is not as the install set it aside
     // What lies on disk:
@@ -60,6 +62,8 @@ struct check_problem {
     std::uint64_t available = 0;
     std::size_t count = 0;
     bool missing = false;
+    bool added = false;
+    std::string patch = {};  // a patch's name (UTF-8); empty: the patch without a name
 };
 
 // Raised by every check before the first change: the game folder is as it

@@ -64,12 +64,18 @@ public:
           survey_(survey),
           fold_(fold),
           taken_(names_taken(survey, fold)) {
-        for (const recorded_file& file : record.files) recorded_[fold(file.place)] = &file;
+        // Layers lowest first: the last at a place is its top.
+        for (const recorded_file& file : record.files) {
+            std::wstring folded = fold(file.place);
+            if (file.patch == request.patch_name) own_places_.insert(folded);
+            recorded_[std::move(folded)] = &file;
+        }
         taken_.insert(folded_places.begin(), folded_places.end());
     }
 
     install_plan make() {
         install_plan plan;
+        plan.run.patch = request_.patch_name;
         plan.run.keep_originals = request_.keep_originals;
         plan.run.files.reserve(request_.files.size());
         for (std::size_t i = 0; i < request_.files.size(); ++i) plan_file(request_.files[i], folded_places_[i], plan);
@@ -154,10 +160,16 @@ private:
         planned.source = file.source;
         planned.source_stamp = file.stamp;
         const auto recorded = recorded_.find(folded_place);
-        const recorded_file* earlier = recorded == recorded_.end() ? nullptr : recorded->second;
+        const recorded_file* top = recorded == recorded_.end() ? nullptr : recorded->second;
+        if (top && top->patch != request_.patch_name && own_places_.contains(folded_place)) {
+            stop({.kind = check_problem_kind::later_patch, .file = full(top->place), .patch = top->patch});
+        }
+        // Only this patch's own file is built on; another patch's is an
+        // original to this one, a layer of its own.
+        const recorded_file* earlier = top && top->patch == request_.patch_name ? top : nullptr;
         if (there) {
             // Its own spelling, so that whatever comes back gets its own name.
-            planned.place = earlier ? earlier->place : paths::child(*folder, there->name);
+            planned.place = top ? top->place : paths::child(*folder, there->name);
             planned.aside_stamp = there->stamp;
             if (!earlier) {
                 planned.action = file_action::replace;
@@ -175,7 +187,7 @@ private:
                 }
             }
         } else {
-            planned.place = earlier ? earlier->place : file.place;
+            planned.place = top ? top->place : file.place;
             planned.action = earlier ? file_action::update : file_action::add;
             if (folder) note_receiving(*folder, folded_parts.folder, plan);
         }
@@ -187,7 +199,8 @@ private:
     const std::vector<std::wstring>& folded_places_;
     const game_survey& survey_;
     const case_fold& fold_;
-    std::map<std::wstring, const recorded_file*> recorded_;
+    std::map<std::wstring, const recorded_file*> recorded_;  // the top layer of each place, by folded place
+    std::set<std::wstring> own_places_;  // folded places where this patch has a layer
     std::set<std::wstring> taken_;  // folded places of every name that exists or is planned
     std::map<std::wstring, std::optional<std::wstring>> judged_;  // folders on the way, by folded place
     std::set<std::wstring> receiving_;

@@ -18,6 +18,7 @@ struct install_request {
     std::wstring game_folder;
     std::wstring archives_folder;
     std::vector<patch_pair> files;
+    std::string patch_name;  // empty: the patch without a name
     bool keep_originals = true;
     std::vector<expected_file> expects;  // the game files the patch was made for
 };
@@ -38,6 +39,8 @@ std::vector<std::wstring> places_to_survey(const install_request& request);
 // folder's path, the patch files' paths, then for each file its
 // destination's path, two files for one place, a place the journal keeps,
 // the game folder being the patch's own, and then file by file the folders
-// on the way and what stands at the destination.
+// on the way and what stands at the destination. A patch installs again
+// only over its own files: where another patch wrote over one of them
+// later, it stops (later_patch), since that patch must be removed first.
 install_plan plan_install(const install_request& request, const install_record& record, const game_survey& survey,
                           const case_fold& fold);

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "common/ascii.hpp"
+
 namespace {
 
-recorded_file* find(install_record& record, const std::wstring& place) {
-    for (recorded_file& file : record.files) {
-        if (file.place == place) return &file;
+// The journal names a place as the game folder spells it; a record read
+// from it matches places with ASCII case ignored, as its reader does.
+bool same_place(const std::wstring& a, const std::wstring& b) { return equals_ignoring_ascii_case(a, b); }
+
+recorded_file* top_layer(install_record& record, const std::wstring& place) {
+    for (auto file = record.files.rbegin(); file != record.files.rend(); ++file) {
+        if (same_place(file->place, place)) return &*file;
     }
     return nullptr;
 }
@@ -18,48 +24,138 @@ file_stamp written_stamp(const journal_run& run, const planned_file& file) {
     return file.source_stamp;
 }
 
-void apply(install_record& record, const journal_run& run) {
-    if (run.plan.kind == run_kind::remove) {
-        record = {};
-        return;
+bool lies_below(const std::wstring& place, const std::wstring& folder) {
+    return place.size() > folder.size() && place[folder.size()] == L'\\' &&
+           same_place(place.substr(0, folder.size()), folder);
+}
+
+installed_patch& patch_entry(install_record& record, const journal_run& run) {
+    for (installed_patch& patch : record.patches) {
+        if (patch.name == run.plan.patch) return patch;
     }
+    record.patches.push_back({run.plan.patch, run.started});
+    return record.patches.back();
+}
+
+void apply_install(install_record& record, const journal_run& run) {
+    installed_patch& patch = patch_entry(record, run);
+    ++patch.installs;
     const original_state set_aside = run.plan.keep_originals ? original_state::kept : original_state::discarded;
     for (const planned_file& file : run.plan.files) {
-        recorded_file* entry = find(record, file.place);
-        if (!entry) {
-            record.files.push_back({file.place, original_state::none, {}, {}, {}});
-            entry = &record.files.back();
-        }
+        recorded_file* layer = nullptr;
         switch (file.action) {
         case file_action::add:
-            *entry = {file.place, original_state::none, {}, {}, {}};
+        case file_action::replace:
+            // A layer of its own, over whatever the place had.
             break;
+        case file_action::update:
+        case file_action::refresh:
+        case file_action::take_away:
+        case file_action::restore:
+        case file_action::already_restored:
+            layer = top_layer(record, file.place);
+            break;
+        }
+        if (!layer) {
+            record.files.push_back({file.place, original_state::none, {}, {}, {}, run.plan.patch});
+            layer = &record.files.back();
+        }
+        switch (file.action) {
         case file_action::replace:
         case file_action::refresh:
-            entry->original = set_aside;
-            entry->original_place = run.plan.keep_originals ? file.aside : std::wstring();
-            entry->original_stamp = run.plan.keep_originals ? file.aside_stamp : std::nullopt;
+            layer->original = set_aside;
+            layer->original_place = run.plan.keep_originals ? file.aside : std::wstring();
+            layer->original_stamp = run.plan.keep_originals ? file.aside_stamp : std::nullopt;
             break;
+        case file_action::add:
         case file_action::update:  // the earlier original stays
         case file_action::take_away:
         case file_action::restore:
+        case file_action::already_restored:
             break;
         }
-        entry->written = written_stamp(run, file);
+        layer->written = written_stamp(run, file);
+        layer->patch = run.plan.patch;
     }
     for (const std::wstring& folder : run.plan.folders) {
-        if (std::find(record.folders.begin(), record.folders.end(), folder) == record.folders.end()) {
-            record.folders.push_back(folder);
+        if (std::find(patch.folders.begin(), patch.folders.end(), folder) == patch.folders.end()) {
+            patch.folders.push_back(folder);
         }
+    }
+}
+
+// Takes the patch's layers and its entry out. A folder it created that
+// holds another patch's file stayed, since it was not empty: that patch
+// takes it over, so that the folder goes when the last file in it does.
+void apply_removal(install_record& record, const journal_run& run) {
+    const auto entry = std::find_if(record.patches.begin(), record.patches.end(),
+                                    [&](const installed_patch& patch) { return patch.name == run.plan.patch; });
+    std::erase_if(record.files, [&](const recorded_file& file) { return file.patch == run.plan.patch; });
+    if (entry == record.patches.end()) return;
+    const std::vector<std::wstring> folders = std::move(entry->folders);
+    record.patches.erase(entry);
+    for (const std::wstring& folder : folders) {
+        const auto heir = std::find_if(record.files.begin(), record.files.end(),
+                                       [&](const recorded_file& file) { return lies_below(file.place, folder); });
+        if (heir == record.files.end()) continue;
+        for (installed_patch& patch : record.patches) {
+            if (patch.name != heir->patch) continue;
+            if (std::none_of(patch.folders.begin(), patch.folders.end(),
+                             [&](const std::wstring& f) { return same_place(f, folder); })) {
+                patch.folders.push_back(folder);
+            }
+        }
+    }
+    // Outermost first, as a removal takes them inner first.
+    const auto depth = [](const std::wstring& folder) { return std::count(folder.begin(), folder.end(), L'\\'); };
+    for (installed_patch& patch : record.patches) {
+        std::stable_sort(patch.folders.begin(), patch.folders.end(),
+                         [&](const std::wstring& a, const std::wstring& b) { return depth(a) < depth(b); });
     }
 }
 
 }  // namespace
 
+const installed_patch* install_record::patch(const std::string& name) const {
+    for (const installed_patch& entry : patches) {
+        if (entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+const recorded_file* install_record::top_at(const std::wstring& place, const case_fold& fold) const {
+    const std::wstring folded = fold(place);
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (fold(file->place) == folded) return &*file;
+    }
+    return nullptr;
+}
+
+const recorded_file* install_record::below(const recorded_file& file, const case_fold& fold) const {
+    const std::wstring folded = fold(file.place);
+    const recorded_file* lower = nullptr;
+    for (const recorded_file& layer : files) {
+        if (&layer == &file) return lower;
+        if (fold(layer.place) == folded) lower = &layer;
+    }
+    return nullptr;
+}
+
+void apply_kept_run(install_record& record, const journal_run& run) {
+    switch (run.plan.kind) {
+    case run_kind::install:
+        apply_install(record, run);
+        return;
+    case run_kind::remove:
+        apply_removal(record, run);
+        return;
+    }
+}
+
 install_record record_before(const journal_contents& journal, std::size_t run_index) {
     install_record record;
     for (std::size_t i = 0; i < run_index && i < journal.runs.size(); ++i) {
-        if (journal.runs[i].reached >= run_stage::kept) apply(record, journal.runs[i]);
+        if (journal.runs[i].reached >= run_stage::kept) apply_kept_run(record, journal.runs[i]);
     }
     return record;
 }

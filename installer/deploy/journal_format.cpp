@@ -9,12 +9,14 @@
 #include "common/ascii.hpp"
 #include "common/wtf8.hpp"
 #include "installer/deploy/set_aside_name.hpp"
+#include "installer/patch/patch_name.hpp"
 #include "installer/patch/path_rules.hpp"
 
 namespace {
 
-constexpr std::string_view header_line = "patch journal 2";
-constexpr std::string_view first_header_line = "patch journal 1";
+// The headers this program reads, by version: the last is the one it writes.
+constexpr std::string_view header_lines[] = {"patch journal 1", "patch journal 2", "patch journal 3"};
+constexpr int current_version = 3;
 
 // A name as one field: tabs and line ends would split the record, and no
 // name the plan holds may carry them.
@@ -78,7 +80,7 @@ bool is_aside_name_of(const std::wstring& place, const std::wstring& aside, std:
 // of a plan (plan.hpp) as it goes.
 class journal_reader {
 public:
-    explicit journal_reader(bool first_version) : file_of_first_version_(first_version) {}
+    explicit journal_reader(int file_version) : file_version_(file_version) {}
 
     // False when the line breaks a rule.
     bool apply(std::string_view line, std::size_t line_start) {
@@ -112,25 +114,32 @@ public:
 private:
     bool begin_run(std::size_t line_start) {
         if (!runs_.empty() && runs_.back().reached < run_stage::kept) return false;
-        // A journal begun by version 1 goes on with the runs of this one:
-        // each run says by its own line which it is.
+        // A journal begun by an earlier version goes on with the runs of
+        // this one: each run says by its number of fields which it is.
+        // Version 2 added when the run began, version 3 the patch's name.
         const bool install = fields_.size() >= 2 && fields_[1] == "install";
-        first_version_ = file_of_first_version_ && fields_.size() == (install ? 3u : 2u);
-        const std::size_t stamped = first_version_ ? 0 : 1;
+        const std::size_t leading = install ? 3 : 2;
+        if (fields_.size() < leading || fields_.size() > leading + 2) return false;
+        run_version_ = static_cast<int>(fields_.size() - leading) + 1;
+        if (run_version_ < file_version_) return false;
         journal_run run;
         run.begins_at = line_start;
-        if (fields_.size() == 3 + stamped && fields_[1] == "install" &&
-            (fields_[2] == "keep originals" || fields_[2] == "discard originals")) {
+        if (install && (fields_[2] == "keep originals" || fields_[2] == "discard originals")) {
             run.plan.kind = run_kind::install;
             run.plan.keep_originals = fields_[2] == "keep originals";
-        } else if (fields_.size() == 2 + stamped && fields_[1] == "remove") {
+        } else if (fields_[1] == "remove") {
             run.plan.kind = run_kind::remove;
         } else {
             return false;
         }
-        if (!first_version_) {
-            run.started = number(fields_.back());
+        if (run_version_ >= 2) {
+            run.started = number(fields_[leading]);
             if (!run.started) return false;
+        }
+        if (run_version_ >= 3) {
+            const std::string_view name = fields_[leading + 1];
+            if (!name.empty() && !is_fit_patch_name(name)) return false;
+            run.plan.patch = std::string(name);
         }
         runs_.push_back(std::move(run));
         names_.clear();
@@ -190,7 +199,7 @@ private:
             at += 2;
             copied_.insert(folded(file.place));
         }
-        if (!first_version_) {
+        if (run_version_ >= 2) {
             if (!file.aside.empty()) {
                 file.aside_stamp = stamp_at(at);
                 if (!file.aside_stamp) return false;
@@ -225,8 +234,8 @@ private:
         return true;
     }
 
-    bool file_of_first_version_;
-    bool first_version_ = false;  // the run being read is one of version 1
+    int file_version_;
+    int run_version_ = current_version;  // of the run being read
     std::vector<std::string_view> fields_;
     std::vector<journal_run> runs_;
     std::set<std::wstring> names_;   // folded, of the last run
@@ -236,7 +245,7 @@ private:
 }  // namespace
 
 std::string journal_header() {
-    std::string text(header_line);
+    std::string text(header_lines[current_version - 1]);
     text +=
            "\n"
            "# What the patch installer and remover did to this game folder, so that\n"
@@ -251,7 +260,10 @@ std::string plan_records(const run_plan& plan, std::uint64_t started) {
     std::string text = plan.kind == run_kind::remove ? "run\tremove"
                        : plan.keep_originals          ? "run\tinstall\tkeep originals"
                                                       : "run\tinstall\tdiscard originals";
-    add_fields(text, {std::to_string(started)});
+    if (!plan.patch.empty() && !is_fit_patch_name(plan.patch)) {
+        throw std::invalid_argument("journal: a patch name that breaks the rules");
+    }
+    add_fields(text, {std::to_string(started), plan.patch});
     text += '\n';
     for (const planned_file& file : plan.files) {
         const file_meaning& meaning = meaning_of(file.action);
@@ -302,11 +314,15 @@ journal_contents read_journal(std::string_view text) {
     if (header_end == std::string_view::npos) return contents;
     std::string_view header = text.substr(0, header_end);
     if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
-    if (header != header_line && header != first_header_line) {
+    int version = 0;
+    for (int v = 1; v <= current_version; ++v) {
+        if (header == header_lines[v - 1]) version = v;
+    }
+    if (version == 0) {
         contents.readable = false;
         return contents;
     }
-    journal_reader reader(header == first_header_line);
+    journal_reader reader(version);
     std::size_t at = header_end + 1;
     contents.sound_size = at;
     while (at < text.size()) {

@@ -5,15 +5,16 @@
 // Runs follow one another in the order they ran; a run that was put back is
 // cut away again, so every run but the last was kept.
 //
-//   patch journal 2
+//   patch journal 3
 //   # (what the file is for, for a person who finds it)
-//   run       install  keep originals  <started>   (or: discard originals; or: run remove <started>)
+//   run       install  keep originals  <started>  <patch>   (or: discard originals; or: run remove <started> <patch>)
 //   add       <place>  <size> <time>               the plan, one line for each file: size and
 //   replace   <place>  <aside> <size> <time> <aside size> <aside time>
 //   update    <place>  <aside> <size> <time> [<aside size> <aside time>]
 //   refresh   <place>  <aside> <former> <size> <time> <aside size> <aside time> [<former size> <former time>]
 //   take away <place>  <aside> <aside size> <aside time>
 //   restore   <place>  <aside> <former> <aside size> <aside time> <former size> <former time>
+//   already restored <place> <former> <former size> <former time>
 //   folder    <place>                         outermost first
 //   planned                                   the plan is complete
 //   set aside
@@ -29,8 +30,11 @@
 // <started> is when the run began: a file at a place the run writes is its
 // own only with the stamp the run gave it, or made after that. Places are
 // below the game folder; an empty field is an absent name. Times are
-// FILETIME ticks, in decimal. Version 1 had no <started> and no aside or
-// former stamps; it is still read.
+// FILETIME ticks, in decimal. <patch> is the patch's name, empty for a
+// patch without one: a removal takes away the runs of its own patch only.
+// Version 1 had no <started> and no aside or former stamps, version 2 no
+// <patch> (its runs are of the patch without a name); both are still read,
+// and a journal begun by one goes on with runs of this version.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

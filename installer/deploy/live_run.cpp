@@ -2,6 +2,7 @@
 
 #include "common/paths.hpp"
 #include "common/wtf8.hpp"
+#include "installer/deploy/install_record.hpp"
 
 namespace {
 
@@ -37,6 +38,11 @@ live_run start_run(const std::wstring& game_folder, const journal_operations& jo
     live.run.plan = plan;
     live.run.started = started;
     live.run.started_here = true;
+    if (plan.kind == run_kind::remove) {
+        install_record after = installed_record(contents);
+        apply_kept_run(after, live.run);
+        live.removes_the_last_patch = after.empty();
+    }
     return live;
 }
 
@@ -120,23 +126,22 @@ change_result keep(live_run& live) {
     // Kept: from here on the run is finished, never put back.
     try {
         return {change_status::done, std::nullopt,
-                in_game_folder(live.game_folder, tidy_kept_run(live.journal, live.disk, live.run))};
+                in_game_folder(live.game_folder, tidy_kept_run(live.journal, live.disk, live.run,
+                                                                    live.removes_the_last_patch))};
     } catch (...) {
         // What was not tidied up is tidied by the next run, which finds the run kept.
         return {change_status::done, std::nullopt, {}};
     }
 }
 
-leftovers tidy_kept_run(const journal_operations& journal, const disk_operations& disk, const journal_run& run) {
+leftovers tidy_kept_run(const journal_operations& journal, const disk_operations& disk, const journal_run& run,
+                        bool nothing_installed_after) {
     leftovers left = finish_run(run, disk);
     if (!left.empty()) return left;  // the next run tidies again
-    switch (run.plan.kind) {
-    case run_kind::remove:
-        journal.remove();  // nothing is installed any more
-        break;
-    case run_kind::install:
+    if (nothing_installed_after) {
+        journal.remove();
+    } else {
         journal.append(stage_record(run.plan.kind, run_stage::cleaned));
-        break;
     }
     return left;
 }

@@ -20,6 +20,8 @@ struct live_run {
     const disk_operations& disk;
     journal_run run;    // the plan, and how far the run got
     bool alone = true;  // no earlier run in the journal: putting this one back deletes it
+    // A removal of the last patch installed: once tidied, the journal goes.
+    bool removes_the_last_patch = false;
 };
 
 // A run of `plan`, begun at `started` (FILETIME ticks), to be written after
@@ -49,9 +51,11 @@ change_result keep(live_run& live);
 
 // Tidies up after `run`, which is kept: deletes what it no longer needs
 // (originals not to be kept, the files a removal took away) and records
-// that in the journal (a tidied removal leaves no journal at all). What
-// could not be deleted, by place. Raises journal_error.
-leftovers tidy_kept_run(const journal_operations& journal, const disk_operations& disk, const journal_run& run);
+// that in the journal (a tidied removal of the last patch installed leaves
+// no journal at all). What could not be deleted, by place. Raises
+// journal_error.
+leftovers tidy_kept_run(const journal_operations& journal, const disk_operations& disk, const journal_run& run,
+                        bool nothing_installed_after);
 
 // Undoes `run` (the journal's last) and cuts it out of the journal; what is
 // left, by full path, when that could not be done completely.

@@ -21,6 +21,9 @@ constexpr file_meaning meanings[] = {
      on_keep::stays},
     {file_action::restore, "restore", run_kind::remove, false, passing_suffix, false, true, on_keep::goes,
      on_keep::stays},
+    // Nothing waits aside: the place already holds what the original holds.
+    {file_action::already_restored, "already restored", run_kind::remove, false, {}, false, true, on_keep::stays,
+     on_keep::goes},
 };
 
 constexpr stage_step install_steps[] = {

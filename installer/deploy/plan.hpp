@@ -51,6 +51,8 @@ enum class file_action {
     // A removal:
     take_away,  // the patch's file, which had no original, goes to `aside`, and is gone once the removal is kept
     restore,    // the patch's file goes to `aside` (gone once kept), and the original at `former` gets its place back
+    already_restored,  // the place holds the original's bytes again (Steam put it back): nothing moves, and the
+                       // original kept at `former` goes once the removal is kept
 };
 
 // What becomes of a name once its run is kept.
@@ -94,6 +96,10 @@ struct planned_file {
 
 struct run_plan {
     run_kind kind = run_kind::install;
+    // The patch the run installs or removes, as config.json's "patch_name"
+    // gives it (UTF-8); empty for every patch without a name, which count as
+    // one patch. Runs of journals that did not record it are of that one.
+    std::string patch;
     bool keep_originals = true;
     std::vector<planned_file> files;
     // An install: the folders the copy creates. A removal: the folders the

@@ -1,6 +1,7 @@
 #include "installer/deploy/recover.hpp"
 
 #include "installer/deploy/check_problem.hpp"
+#include "installer/deploy/install_record.hpp"
 #include "installer/deploy/live_run.hpp"
 
 recovery_result recover_interrupted_run(const std::wstring& game_folder, const journal_operations& journal,
@@ -46,16 +47,14 @@ recovery_result recover_interrupted_run(const std::wstring& game_folder, const j
     }
     if (last.reached == run_stage::kept) {
         try {
-            const leftovers left = tidy_kept_run(journal, disk, last);
+            const bool nothing_installed = installed_record(contents).empty();
+            const leftovers left = tidy_kept_run(journal, disk, last, nothing_installed);
             result.left.not_ours = in_game_folder(game_folder, left).not_ours;
             if (left.empty()) {
-                switch (last.plan.kind) {
-                case run_kind::remove:
+                if (nothing_installed) {
                     contents.runs.clear();
-                    break;
-                case run_kind::install:
+                } else {
                     contents.runs.back().reached = run_stage::cleaned;
-                    break;
                 }
             }
         } catch (...) {

@@ -109,6 +109,7 @@ void undo_install(const journal_run& run, const disk_operations& disk, leftovers
 
 void undo_removal(const journal_run& run, const disk_operations& disk, leftovers& left) {
     for (const planned_file& file : run.plan.files) {
+        if (file.aside.empty()) continue;               // nothing was to move: already restored
         if (!waits_aside(file, disk, left)) continue;  // the patch's file never moved
         if (const std::optional<disk_entry> there = disk.look(file.place)) {
             // A restore that got as far: the original was back, and waits

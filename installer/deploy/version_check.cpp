@@ -6,13 +6,6 @@
 
 namespace {
 
-const recorded_file* recorded(const std::wstring& place, const install_record& record, const case_fold& fold) {
-    for (const recorded_file& file : record.files) {
-        if (fold(file.place) == fold(place)) return &file;
-    }
-    return nullptr;
-}
-
 std::wstring wide(const std::string& utf8) { return from_wtf8(utf8).value_or(std::wstring()); }
 
 }  // namespace
@@ -20,23 +13,30 @@ std::wstring wide(const std::string& utf8) { return from_wtf8(utf8).value_or(std
 game_version game_version_of(const std::wstring& place, const install_record& record, const game_survey& survey,
                              const case_fold& fold) {
     using state = game_version::state;
-    const recorded_file* earlier = recorded(place, record, fold);
+    const recorded_file* layer = record.top_at(place, fold);
     const surveyed_entry* there = survey.file_at(place, fold);
-    if (!earlier || (there && there->stamp != earlier->written)) {
+    if (!layer || (there && there->stamp != layer->written)) {
         return there ? game_version{state::file, place} : game_version{state::none, {}};
     }
-    // What is there is the earlier patch's own file: the game's version is
-    // what that install found.
-    switch (earlier->original) {
-    case original_state::kept:
-        return survey.file_at(earlier->original_place, fold) ? game_version{state::file, earlier->original_place}
-                                                             : game_version{state::none, {}};
-    case original_state::none:
-        return {state::none, {}};
-    case original_state::discarded:
-        break;
+    // What is there is a patch's own file: the game's version is what the
+    // lowest patch found, down through each layer whose original is the
+    // file of the layer below.
+    for (;;) {
+        switch (layer->original) {
+        case original_state::none:
+            return {state::none, {}};
+        case original_state::discarded:
+            return {state::unknown, {}};
+        case original_state::kept:
+            break;
+        }
+        const recorded_file* lower = record.below(*layer, fold);
+        if (!lower || !layer->original_stamp || *layer->original_stamp != lower->written) {
+            return survey.file_at(layer->original_place, fold) ? game_version{state::file, layer->original_place}
+                                                               : game_version{state::none, {}};
+        }
+        layer = lower;
     }
-    return {state::unknown, {}};
 }
 
 std::vector<std::wstring> places_to_survey(const std::vector<expected_file>& expects, const install_record& record) {

@@ -8,6 +8,7 @@
 #include "common/paths.hpp"
 #include "common/wtf8.hpp"
 #include "installer/patch/expectations.hpp"
+#include "installer/patch/patch_name.hpp"
 
 namespace {
 
@@ -32,6 +33,27 @@ void read_optional_member(const nlohmann::json& document, const char* key, bool&
 }
 
 std::string type_name(const nlohmann::json& value) { return value.type_name(); }
+
+std::string a_type(const nlohmann::json& value) {
+    const std::string name = type_name(value);
+    return (name == "array" || name == "object") ? "an " + name : "a " + name;
+}
+
+// Optional "patch_name": a string that the journal and the boxes can carry.
+void read_patch_name(const nlohmann::json& document, installer_config& config) {
+    auto member = document.find("patch_name");
+    if (member == document.end()) return;
+    if (!member->is_string()) {
+        throw config_error("patch_name must be a JSON string such as \"Widescreen Fix\", but it is " + a_type(*member));
+    }
+    const std::string name = member->get<std::string>();
+    if (!is_fit_patch_name(name)) {
+        throw config_error("patch_name must be the patch's name, such as \"Widescreen Fix\": not empty, at most " +
+                           std::to_string(max_patch_name_bytes) + " bytes, and without tabs, line breaks or other "
+                           "control characters");
+    }
+    config.patch_name = name;
+}
 
 // Optional "expects": an object of plain places and SHA-256 hashes. The
 // places are judged as the checker prints them; the value of each must be
@@ -70,6 +92,7 @@ installer_config read_installer_config(const nlohmann::json& document) {
     read_member(document, "data_directory", config.data_directory);
     read_member(document, "registry_key", config.registry_key);
     read_member(document, "steam_id", config.steam_id);
+    read_patch_name(document, config);
     read_optional_member(document, "keep_originals", config.keep_originals);
     read_expectations(document, config);
     return config;

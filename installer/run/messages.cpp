@@ -10,6 +10,7 @@
 #include "common/wtf8.hpp"
 #include "installer/deploy/journal_format.hpp"
 #include "installer/deploy/set_aside_name.hpp"
+#include "installer/run/patch_words.hpp"
 
 namespace {
 
@@ -144,8 +145,10 @@ std::wstring another_run_text() {
            L"other run has finished and shown its message, then run the patch again if you still need to.";
 }
 
-std::wstring installed_text(const leftovers& left, bool originals_kept) {
-    std::wstring text(patch_installed_text);
+std::wstring installed_text(const leftovers& left, bool originals_kept, const std::string& patch_name) {
+    std::wstring text = patch_name.empty() ? std::wstring(patch_installed_text)
+                                           : L"Patch \"" + from_wtf8(patch_name).value_or(L"?") +
+                                                 L"\" installed. Have fun ;)";
     if (!originals_kept) {
         text += L"\n\nThis patch cannot be removed later: its author chose not to keep the game's files it replaced, "
                 L"so there is nothing to put back. To undo it, verify the game's files in Steam.";
@@ -169,8 +172,31 @@ std::wstring copy_not_put_back_text(const change_failure& failure, const leftove
            waiting_files(left) + run_again_to_finish;
 }
 
-std::wstring removed_text(const leftovers& left) {
-    std::wstring text = L"Patch removed: the game's files are as they were before the patch was installed.";
+std::wstring removed_text(const leftovers& left, const removal_summary& summary) {
+    const std::string& name = summary.removed.name;
+    std::wstring text = name.empty() ? std::wstring(L"Patch removed")
+                                     : L"Patch \"" + from_wtf8(name).value_or(L"?") + L"\" removed";
+    const bool others_stay = !summary.still_installed.empty();
+    if (summary.files > 0 && summary.already_restored == summary.files) {
+        text += L": the game's files had already been restored (by Steam's \"Verify integrity of game files\", for "
+                L"example), so the copies of the originals that the patch had kept were cleaned up.";
+        text += others_stay ? L" The files the patch had changed are as they were before it was installed."
+                            : L" The game's files are as they were before the patch was installed.";
+    } else {
+        text += others_stay ? L": the files it had changed are as they were before it was installed."
+                            : L": the game's files are as they were before the patch was installed.";
+        if (summary.already_restored > 0) {
+            text += format_template(L"\n\n{} of its files had already been restored (by Steam, for example); the "
+                                    L"copies of their originals that the patch had kept were cleaned up.",
+                                    static_cast<std::uint32_t>(summary.already_restored));
+        }
+    }
+    if (name.empty() && summary.installs > 1) {
+        text += format_template(L"\n\nPatches without a name count as one patch: this took back all {} installs of "
+                                L"such patches on this game.",
+                                static_cast<std::uint32_t>(summary.installs));
+    }
+    if (others_stay) text += L"\n\nThese patches stay installed: " + patch_list(summary.still_installed) + L".";
     if (!left.not_removed.empty()) {
         text += L"\n\nThese files of the patch could not be deleted; you may delete them:";
         text += path_list(left.not_removed);
@@ -191,12 +217,13 @@ std::wstring removal_not_put_back_text(const change_failure& failure, const left
            L"what is left, then removes the patch.";
 }
 
-std::wstring not_installed_text(bool earlier_run_undone) {
-    return earlier_run_undone
-               ? L"This patch is not installed in the game's folder, so there is nothing to remove.\n\nNothing else "
-                 L"was changed."
-               : L"This patch is not installed in the game's folder, so there is nothing to remove.\n\nNothing was "
-                 L"changed.";
+std::wstring not_installed_text(bool earlier_run_undone, const std::vector<patch_mention>& others) {
+    std::wstring text = L"This patch is not installed in the game's folder, so there is nothing to remove.";
+    if (!others.empty()) {
+        text += L" Other patches are installed, and stay so: " + patch_list(others) +
+                L"; each is removed by its own remover.";
+    }
+    return text + (earlier_run_undone ? L"\n\nNothing else was changed." : L"\n\nNothing was changed.");
 }
 
 std::wstring not_ours_note(const leftovers& left) {

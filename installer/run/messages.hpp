@@ -9,6 +9,7 @@
 
 #include "installer/deploy/check_problem.hpp"
 #include "installer/deploy/outcome.hpp"
+#include "installer/deploy/removal_summary.hpp"
 
 inline constexpr std::string_view caption_template = "{} patch installer";
 inline constexpr std::string_view remover_caption_template = "{} patch remover";
@@ -112,18 +113,23 @@ std::wstring another_run_text();
 // The success box, with the files the run no longer needs but could not
 // delete, if any; and, when the patch keeps no originals, that it cannot be
 // removed later.
-std::wstring installed_text(const leftovers& left, bool originals_kept = true);
+// A patch with a name is named.
+std::wstring installed_text(const leftovers& left, bool originals_kept = true, const std::string& patch_name = {});
 
 // The boxes of a copy that failed: undone, or not completely.
 std::wstring copy_put_back_text(const change_failure& failure, const leftovers& left = {});
 std::wstring copy_not_put_back_text(const change_failure& failure, const leftovers& left);
 
-// The remover's boxes.
-std::wstring removed_text(const leftovers& left);
+// The remover's boxes. The removal's box names the patch, says how many
+// installs it took back when more than one patch without a name had been
+// installed, whether the game's files had already been put back (by
+// Steam), and which other patches stay installed.
+std::wstring removed_text(const leftovers& left, const removal_summary& summary = {});
 std::wstring removal_put_back_text(const change_failure& failure, const leftovers& left = {});
 std::wstring removal_not_put_back_text(const change_failure& failure, const leftovers& left);
 // After an interrupted run was undone, something was changed after all.
-std::wstring not_installed_text(bool earlier_run_undone = false);
+// `others`: the patches that are installed.
+std::wstring not_installed_text(bool earlier_run_undone = false, const std::vector<patch_mention>& others = {});
 
 // An earlier run was interrupted: what the next run's box adds when it was
 // undone first, and the whole box when it could not be.

@@ -4,6 +4,7 @@
 #include "common/format.hpp"
 #include "installer/deploy/set_aside_name.hpp"
 #include "installer/run/messages.hpp"
+#include "installer/run/patch_words.hpp"
 
 std::wstring describe_path_fault(path_fault fault, std::size_t length, std::size_t limit) {
     switch (fault) {
@@ -109,6 +110,8 @@ std::wstring problem_error(const check_problem& p) {
     case check_problem_kind::game_changed:
         return L"this file is not as the patch left it: the game has changed since the patch was installed (an "
                L"update, or another mod)";
+    case check_problem_kind::later_patch:
+        return L"this file was written again by " + patch_title(p.patch) + L", which was installed later";
     case check_problem_kind::original_missing:
         return L"the original file that the patch set aside here is gone, so it cannot be put back";
     case check_problem_kind::original_changed:
@@ -175,10 +178,19 @@ std::wstring problem_advice(const check_problem& p) {
     case check_problem_kind::journal_unreadable:
         return L"Run the newest version of this patch, or of its remover, on this game.";
     case check_problem_kind::originals_discarded:
-    case check_problem_kind::game_changed:
     case check_problem_kind::original_missing:
     case check_problem_kind::original_changed:
         return advice_verify_game;
+    case check_problem_kind::game_changed:
+        // Never round in a circle: verifying puts back what the game has,
+        // and the remover then finds the original and cleans up.
+        return p.added ? L"If you want to keep that file, move it out of the game folder; then run the remover again."
+                       : L"Verify the game's files in Steam (in the game's Properties, Installed Files, \"Verify "
+                         L"integrity of game files\"), then run the remover again: it cleans up what the patch left.";
+    case check_problem_kind::later_patch:
+        return format_template(L"Remove {} first with its own remover (patches that share files come off in the "
+                               L"reverse order they were installed), then run this one again.",
+                               std::wstring_view(patch_title(p.patch)));
     case check_problem_kind::journal_damaged:
         return advice_damaged_journal;
     case check_problem_kind::linked_file:
@@ -217,9 +229,17 @@ std::optional<std::wstring> refusal_reason(const check_problem& p) {
                                L"so {} and the other files it replaced cannot be given back",
                                file);
     case check_problem_kind::game_changed:
+        if (p.added) {
+            return format_template(L"{}, which the patch added, has changed since it was installed, so it is not the "
+                                   L"patch's file any more",
+                                   file);
+        }
         return format_template(L"the game has changed since the patch was installed (an update, or another mod): {} "
-                               L"is not as the patch left it",
+                               L"is neither as the patch left it nor the original",
                                file);
+    case check_problem_kind::later_patch:
+        return format_template(L"{} was written again by {}, which was installed after this patch", file,
+                               std::wstring_view(patch_title(p.patch)));
     case check_problem_kind::original_missing:
         return format_template(L"the original file {}, which the patch set aside, is gone, so it cannot be put back",
                                file);

@@ -14,6 +14,7 @@
 #include "installer/deploy/windows/check_system.hpp"
 #include "installer/deploy/windows/held_file.hpp"
 #include "installer/deploy/windows/run_clock.hpp"
+#include "installer/deploy/windows/sha256_file.hpp"
 #include "installer/deploy/windows/stages.hpp"
 #include "installer/deploy/windows/survey_game.hpp"
 
@@ -52,13 +53,24 @@ disk_operations with_set_aside_files_deleted_through(const disk_operations& disk
     return through;
 }
 
+// Whether two files of the game hold the same bytes: the rare question of
+// a file Steam may have put back, so hashing both is fast enough.
+bool same_bytes(const std::wstring& game_folder, const std::wstring& place, const std::wstring& other) {
+    const std::optional<std::string> one = sha256_of_file(paths::child(game_folder, place));
+    return one && one == sha256_of_file(paths::child(game_folder, other));
+}
+
 }  // namespace
 
-change_result remove_patch(const std::wstring& game_folder, const journal_operations& journal, const disk_operations& disk,
-                           const journal_contents& contents) {
+removal_outcome remove_patch(const std::wstring& game_folder, const std::string& patch,
+                             const journal_operations& journal, const disk_operations& disk,
+                             const journal_contents& contents) {
     const install_record record = installed_record(contents);
-    const run_plan plan =
-        plan_removal(game_folder, record, survey_game(game_folder, places_to_survey(record)), windows_case_fold());
+    const case_fold fold = windows_case_fold();
+    const run_plan plan = plan_removal(
+        game_folder, record, patch, survey_game(game_folder, places_to_survey(record, patch)), fold,
+        [&](const std::wstring& place, const std::wstring& other) { return same_bytes(game_folder, place, other); });
+    const removal_summary summary = summarize_removal(record, plan);
     // A rename needs no more than the right to delete: read-only or not.
     std::vector<file_handle> files = open_files_to_move(game_folder, plan, std::vector<bool>(plan.files.size(), true));
     const run_plan originals = with_originals_moved(plan);
@@ -74,7 +86,7 @@ change_result remove_patch(const std::wstring& game_folder, const journal_operat
     // Checked: nothing has changed yet.
     const disk_operations deleting_through_handles = with_set_aside_files_deleted_through(disk, plan, files);
     live_run live = start_run(game_folder, journal, deleting_through_handles, contents, plan, run_clock_now());
-    return run_and_keep(live, [&]() -> std::optional<change_failure> {
+    return {run_and_keep(live, [&]() -> std::optional<change_failure> {
         if (std::optional<change_failure> failure = set_aside(game_folder, plan, files, true)) return failure;
         pass(live, run_stage::set_aside);
         // Every file the installs wrote waits under its aside name.
@@ -82,5 +94,5 @@ change_result remove_patch(const std::wstring& game_folder, const journal_operat
         pass(live, run_stage::copied);
         // Every original is back under its own name.
         return std::nullopt;
-    });
+    }), summary};
 }

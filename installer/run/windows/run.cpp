@@ -20,11 +20,16 @@ struct change_texts {
     std::wstring (*not_put_back)(const change_failure&, const leftovers&);
 };
 
-change_texts install_texts(bool originals_kept) {
-    return {[originals_kept](const leftovers& left) { return installed_text(left, originals_kept); },
+change_texts install_texts(bool originals_kept, const std::string& patch_name) {
+    return {[originals_kept, patch_name](const leftovers& left) {
+                return installed_text(left, originals_kept, patch_name);
+            },
             copy_put_back_text, copy_not_put_back_text};
 }
-const change_texts removal_texts{removed_text, removal_put_back_text, removal_not_put_back_text};
+change_texts removal_texts(const removal_summary& summary) {
+    return {[summary](const leftovers& left) { return removed_text(left, summary); }, removal_put_back_text,
+            removal_not_put_back_text};
+}
 
 exit_status tell_change(const prepared_game& game, const change_result& result, const change_texts& texts) {
     switch (result.status) {
@@ -56,10 +61,11 @@ exit_status install_sequence(run_progress& progress) {
     request.game_folder = game->folder;
     request.archives_folder = game->archives_folder;
     request.files = pair_patch_files(files, game->archives_folder);
+    request.patch_name = game->config.patch_name;
     request.keep_originals = game->config.keep_originals;
     for (const auto& [place, sha256] : game->config.expects) request.expects.push_back({place, sha256});
     return tell_change(*game, install_patch(request, game->journal_ops, game->disk, game->recovered.journal),
-                       install_texts(request.keep_originals));
+                       install_texts(request.keep_originals, request.patch_name));
 }
 
 exit_status remove_sequence(run_progress& progress) {
@@ -67,13 +73,16 @@ exit_status remove_sequence(run_progress& progress) {
     std::optional<prepared_game> game = prepare_game(progress, ended);
     if (!game) return ended;
 
-    if (installed_record(game->recovered.journal).empty()) {
-        tell(*game, not_installed_text(game->recovered.outcome == recovery::undone));
+    const std::string& patch = game->config.patch_name;
+    const install_record record = installed_record(game->recovered.journal);
+    if (!record.patch(patch)) {
+        tell(*game, not_installed_text(game->recovered.outcome == recovery::undone, other_patches(record, patch)));
         return exit_status::nothing_to_remove;
     }
     progress.enter(L"checking the game folder", advice_retry, game->folder);
-    return tell_change(*game, remove_patch(game->folder, game->journal_ops, game->disk, game->recovered.journal),
-                       removal_texts);
+    const removal_outcome removal =
+        remove_patch(game->folder, patch, game->journal_ops, game->disk, game->recovered.journal);
+    return tell_change(*game, removal.change, removal_texts(removal.summary));
 }
 
 }  // namespace

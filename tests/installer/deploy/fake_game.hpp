@@ -50,6 +50,9 @@ struct crash_point {
 struct fake_game {
     std::map<std::wstring, file_stamp> files;  // by place, as spelled
     std::map<std::wstring, std::uint64_t> created;  // by place; absent: long ago
+    // What a file holds, by place, where a file holds what another did (Steam
+    // put an original back); absent: what it holds is its own, told by its time.
+    std::map<std::wstring, std::uint64_t> bytes;
     std::set<std::wstring> folders;
     std::set<std::wstring> links;  // folded places of files or folders that are links
     std::set<std::wstring> busy;   // folded places whose file cannot be moved or removed
@@ -82,9 +85,34 @@ struct fake_game {
         }
         files[place] = stamp;
     }
+    std::uint64_t bytes_of(const std::wstring& name) const {
+        const auto held = bytes.find(name);
+        return held == bytes.end() ? files.at(name).last_write : held->second;
+    }
+    bool same_bytes(const std::wstring& place, const std::wstring& other) const {
+        const auto a = file_named(place);
+        const auto b = file_named(other);
+        return a && b && files.at(*a).size == files.at(*b).size && bytes_of(*a) == bytes_of(*b);
+    }
+    // What a player finds in each file, whatever its time: by place, its size
+    // and what it holds.
+    std::map<std::wstring, std::pair<std::uint64_t, std::uint64_t>> contents() const {
+        std::map<std::wstring, std::pair<std::uint64_t, std::uint64_t>> seen;
+        for (const auto& [name, stamp] : files) seen[name] = {stamp.size, bytes_of(name)};
+        return seen;
+    }
+    // Steam's verification: `place` gets back the bytes of the game's file
+    // `original`, written now.
+    void verify_as_steam(const std::wstring& place, const std::pair<std::uint64_t, std::uint64_t>& original) {
+        const std::wstring name = file_named(place).value_or(place);
+        files[name] = {original.first, ++clock};
+        created[name] = clock;
+        bytes[name] = original.second;
+    }
     // A file made now, as a copy makes it.
     void make_file(const std::wstring& place, file_stamp stamp) {
         files[place] = stamp;
+        bytes.erase(place);
         created[place] = ++clock;
     }
 
@@ -133,6 +161,7 @@ struct fake_game {
             const std::wstring name = *file_named(place);
             files.erase(name);
             created.erase(name);
+            bytes.erase(name);
             return disk_outcome::done;
         };
         disk.rename = [this](const std::wstring& from, const std::wstring& to, const ownership& is_ours) {
@@ -193,10 +222,15 @@ struct fake_game {
         const auto made = created.find(from);
         const std::optional<std::uint64_t> when =
             made == created.end() ? std::nullopt : std::optional<std::uint64_t>(made->second);
+        const auto held = bytes.find(from);
+        const std::optional<std::uint64_t> holds =
+            held == bytes.end() ? std::nullopt : std::optional<std::uint64_t>(held->second);
         files.erase(from);
         created.erase(from);
+        bytes.erase(from);
         files[to] = stamp;
         if (when) created[to] = *when;
+        if (holds) bytes[to] = *holds;
     }
 
     static std::wstring parent_of(const std::wstring& place) {

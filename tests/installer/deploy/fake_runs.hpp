@@ -86,9 +86,14 @@ inline change_result play_removal(fake_game& game, const disk_operations& disk, 
     });
 }
 
-inline change_result fake_remove(fake_game& game, const journal_contents& contents) {
+inline run_plan fake_removal_plan(const fake_game& game, const install_record& record, const std::string& patch = {}) {
+    return plan_removal(fake_game_folder, record, patch, game.survey(places_to_survey(record, patch)), game.fold,
+                        [&](const std::wstring& place, const std::wstring& other) { return game.same_bytes(place, other); });
+}
+
+inline change_result fake_remove(fake_game& game, const journal_contents& contents, const std::string& patch = {}) {
     const install_record record = installed_record(contents);
-    const run_plan plan = plan_removal(fake_game_folder, record, game.survey(places_to_survey(record)), game.fold);
+    const run_plan plan = fake_removal_plan(game, record, patch);
     const journal_operations journal = game.journal_ops();
     const disk_operations disk = game.operations();
     live_run live = start_run(fake_game_folder, journal, disk, contents, plan, game.clock);

@@ -70,7 +70,7 @@ TEST(journal, reads_back_what_it_wrote) {
     EXPECT_EQ(journal.runs[1].reached, run_stage::copied);
     EXPECT_FALSE(journal.runs[1].putting_back);
     // The second run starts where its "run" line does: a put-back cuts back to there.
-    EXPECT_EQ(text.substr(journal.runs[1].begins_at, 13), "run\tremove\t8\n");
+    EXPECT_EQ(text.substr(journal.runs[1].begins_at, 14), "run\tremove\t8\t\n");
     EXPECT_EQ(text.substr(journal.runs[0].begins_at, 4), "run\t");
     // A person reads it: the removal's stages carry their own words.
     EXPECT_NE(text.find("\nrestored\n"), std::string::npos);
@@ -136,7 +136,7 @@ TEST(journal, a_torn_last_line_ends_it_and_what_came_before_stands) {
         {"the last record written but its line end not", before_last + "restored", 2, run_stage::set_aside, false},
         {"zeros where the drive lost the last write", before_last + std::string(40, '\0'), 2, run_stage::set_aside,
          false},
-        {"a plan torn before it was complete", journal_header() + "run\tinstall\tkeep originals\t1\nadd\tlev", 1,
+        {"a plan torn before it was complete", journal_header() + "run\tinstall\tkeep originals\t1\t\nadd\tlev", 1,
          run_stage::planning, false},
         {"a put-back begun", before_last + putting_back_record(), 2, run_stage::set_aside, true},
     };
@@ -159,7 +159,7 @@ TEST(journal, a_torn_last_line_ends_it_and_what_came_before_stands) {
 TEST(journal, a_whole_line_that_breaks_its_rules_makes_it_damaged) {
     const std::string whole = two_runs();
     const std::string before_last = whole.substr(0, whole.size() - std::string("restored\n").size());
-    const std::string install = journal_header() + "run\tinstall\tkeep originals\t5\n";
+    const std::string install = journal_header() + "run\tinstall\tkeep originals\t5\t\n";
     const std::string planned = "planned\nset aside\n";
     const std::string long_climb = std::string(300, 'a') + "\\" + "..\\..\\outside\\x";
     const std::pair<const char*, std::string> cases[] = {
@@ -187,7 +187,7 @@ TEST(journal, a_whole_line_that_breaks_its_rules_makes_it_damaged) {
         {"an aside with the wrong suffix", install + "update\ta.txt\ta.txt.before-patch\t1\t1\t1\t1\n" + planned},
         {"a replace without an aside", install + "replace\ta.txt\t\t1\t1\n" + planned},
         {"an aside numbered past the last attempt", install + "replace\ta.txt\ta.txt.before-patch-101\t1\t1\t1\t1\n" + planned},
-        {"a former of another file", journal_header() + "run\tremove\t5\nrestore\ta.txt\ta.txt.while-patching\tb.txt.before-patch\t1\t1\t1\t1\n" + planned},
+        {"a former of another file", journal_header() + "run\tremove\t5\t\nrestore\ta.txt\ta.txt.while-patching\tb.txt.before-patch\t1\t1\t1\t1\n" + planned},
         // One place twice, as a place or as another's aside.
         {"a place twice", install + "replace\ta.txt\ta.txt.before-patch\t1\t1\t1\t1\nadd\ta.txt\t1\t1\n" + planned},
         {"a place twice in other capitals", install + "add\tA.TXT\t1\t1\nadd\ta.txt\t1\t1\n" + planned},
@@ -197,7 +197,7 @@ TEST(journal, a_whole_line_that_breaks_its_rules_makes_it_damaged) {
         {"a stage out of order", before_last + "removed\n"},
         {"a stage after putting back began", before_last + putting_back_record() + "restored\n"},
         {"a new run while the last was not kept", before_last + plan_records(install_plan(), 9)},
-        {"an install's record in a removal", journal_header() + "run\tremove\t5\nadd\ta\t1\t1\n" + planned},
+        {"an install's record in a removal", journal_header() + "run\tremove\t5\t\nadd\ta\t1\t1\n" + planned},
         {"a run without its start", journal_header() + "run\tinstall\tkeep originals\nadd\ta\t1\t1\n" + planned},
         {"a stamp that is no number", install + "add\ta\t1\tsoon\n" + planned},
         {"a stamp missing", install + "replace\ta.txt\ta.txt.before-patch\t1\t1\n" + planned},
@@ -219,7 +219,7 @@ TEST(journal, an_empty_or_unfinished_file_holds_no_run_and_another_format_is_unr
         {"zeros only", std::string(512, '\0'), true},
         {"the header alone", journal_header(), true},
         {"lines ending in CR LF, as an editor may save them", "patch journal 2\r\n# note\r\n", true},
-        {"a later format", "patch journal 3\nrun\tinstall\tkeep originals\t1\n", false},
+        {"a later format", "patch journal 4\nrun\tinstall\tkeep originals\t1\n", false},
         {"no journal at all", "{\"game_name\": \"x\"}\n", false},
     };
     for (const auto& [name, text, readable] : cases) {

@@ -142,8 +142,9 @@ inline std::optional<std::string> try_journal(std::string_view text) {
         const recovery_result recovered = recover_interrupted_run(fake_game_folder, journal, disk);
         if (recovered.outcome != recovery::not_undone && !installed_record(recovered.journal).empty()) {
             const install_record record = installed_record(recovered.journal);
-            const run_plan plan = plan_removal(fake_game_folder, record,
-                                               watched.game.survey(places_to_survey(record)), watched.game.fold);
+            // The patch installed last: the one no other lies over.
+            const run_plan plan = fake_removal_plan(watched.game, record,
+                                                    record.patches.empty() ? std::string() : record.patches.back().name);
             live_run live = start_run(fake_game_folder, journal, disk, recovered.journal, plan, watched.game.clock);
             play_removal(watched.game, disk, live, plan);
         }

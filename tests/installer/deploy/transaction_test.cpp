@@ -34,6 +34,11 @@ install_plan plan_for(const fake_game& game, const install_request& request, con
     return plan_install(request, record, game.survey(places_to_survey(request)), game.fold);
 }
 
+run_plan removal_for(const fake_game& game, const install_record& record, const std::string& patch = {}) {
+    return plan_removal(game_folder, record, patch, game.survey(places_to_survey(record, patch)), game.fold,
+                        [&](const std::wstring& place, const std::wstring& other) { return game.same_bytes(place, other); });
+}
+
 journal_run kept(const run_plan& plan) {
     journal_run run;
     run.plan = plan;
@@ -212,7 +217,8 @@ TEST(finish_run, keeps_the_originals_or_lets_them_go_as_the_author_chose) {
         ASSERT_EQ(record.files.size(), 5u);
         EXPECT_EQ(record.files[0].original, keep ? original_state::kept : original_state::discarded);
         EXPECT_EQ(record.files[1].original, original_state::none);
-        EXPECT_EQ(record.folders, (std::vector<std::wstring>{L"new", L"new\\deeper"}));
+        ASSERT_EQ(record.patches.size(), 1u);
+        EXPECT_EQ(record.patches[0].folders, (std::vector<std::wstring>{L"new", L"new\\deeper"}));
     }
 }
 
@@ -227,7 +233,7 @@ TEST(plan_removal, gives_back_the_game_as_it_was_before_the_first_of_two_install
     EXPECT_EQ(game.files.at(L"readme.txt"), (file_stamp{32, 3}));
 
     const install_record record = installed_record(journal);
-    const run_plan removal = plan_removal(game_folder, record, game.survey(places_to_survey(record)), game.fold);
+    const run_plan removal = removal_for(game, record);
     const fake_game installed = game;
     for (std::size_t steps = 0;; ++steps) {
         SCOPED_TRACE(steps);
@@ -264,7 +270,7 @@ TEST(plan_removal, refuses_before_anything_changes_when_it_could_not_give_the_ga
         change(game);
         const install_record record = installed_record(journal);
         try {
-            plan_removal(game_folder, record, game.survey(places_to_survey(record)), game.fold);
+            removal_for(game, record);
             ADD_FAILURE() << "planned";
         } catch (const stopped_before_change& stopped) {
             EXPECT_EQ(stopped.problem().kind, expected);
@@ -288,7 +294,7 @@ TEST(plan_install, a_file_changed_since_the_install_becomes_its_original) {
     EXPECT_FALSE(game.file_named(L"readme.txt.before-patch"));
 
     const install_record record = installed_record(journal);
-    journal.runs.push_back(kept(plan_removal(game_folder, record, game.survey(places_to_survey(record)), game.fold)));
+    journal.runs.push_back(kept(removal_for(game, record)));
     play_forward(game, journal.runs.back().plan, static_cast<std::size_t>(-1));
     EXPECT_TRUE(finish_run(journal.runs.back(), game.operations()).empty());
     EXPECT_EQ(game.files.at(L"readme.txt"), (file_stamp{300, 9}));

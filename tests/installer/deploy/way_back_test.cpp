@@ -144,7 +144,7 @@ TEST(way_back, a_copy_that_fails_in_any_way_is_put_back_and_told_as_it_failed) {
 // stops before it changes anything, and the game and the journal are as
 // they were.
 TEST(way_back, a_damaged_journal_stops_the_run_and_nothing_is_touched) {
-    const std::string install = journal_header() + "run\tinstall\tkeep originals\t5\n";
+    const std::string install = journal_header() + "run\tinstall\tkeep originals\t5\t\n";
     const std::pair<const char*, std::string> cases[] = {
         {"an interrupted install that added a file outside",
          install + "add\t..\\outside\\x\t1\t1\nplanned\nset aside\n"},
@@ -154,7 +154,7 @@ TEST(way_back, a_damaged_journal_stops_the_run_and_nothing_is_touched) {
          install + "update\treadme.txt\t..\\readme.txt.while-patching\t1\t1\t1\t1\nplanned\nset aside\ncopied\n"
                    "verified\nkept\n"},
         {"a kept removal that takes away a device",
-         journal_header() + "run\tremove\t5\ntake away\tNUL\tNUL.while-patching\t1\t1\nplanned\nset aside\n"
+         journal_header() + "run\tremove\t5\t\ntake away\tNUL\tNUL.while-patching\t1\t1\nplanned\nset aside\n"
                             "restored\nremoved\n"},
         {"one place twice", install + "replace\treadme.txt\treadme.txt.before-patch\t1\t1\t30\t1\n"
                                       "add\treadme.txt\t1\t1\nplanned\nset aside\n"},
@@ -189,7 +189,7 @@ TEST(way_back, recovery_leaves_and_names_what_it_cannot_show_is_its_own) {
         std::vector<std::wstring> not_ours;
         std::vector<std::wstring> not_restored;
     };
-    const std::string install = journal_header() + "run\tinstall\tkeep originals\t5000000000000\n";
+    const std::string install = journal_header() + "run\tinstall\tkeep originals\t5000000000000\t\n";
     const ownership_case cases[] = {
         {"the player's save, said to be added by an interrupted install",
          install + "add\tdata\\other.txt\t9\t9\nplanned\nset aside\n", [](fake_game&) {},

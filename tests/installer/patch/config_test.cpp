@@ -109,4 +109,28 @@ TEST(read_installer_config, expects_of_the_wrong_shape_is_a_configuration_error)
     }
 }
 
+TEST(read_installer_config, patch_name_is_an_optional_fit_string) {
+    EXPECT_EQ(read_installer_config(json::parse(std::string("{") + five + "}")).patch_name, "");
+    EXPECT_EQ(read_installer_config(json::parse(std::string("{") + five + R"(,"patch_name":"Widescreen Fix \u00e9"})"))
+                  .patch_name,
+              "Widescreen Fix \xC3\xA9");
+    const std::pair<std::string, const char*> cases[] = {
+        {"42", "patch_name must be a JSON string such as \"Widescreen Fix\", but it is a number"},
+        {"null", "but it is a null"},
+        {R"(["Fix"])", "but it is an array"},
+        {R"("")", "not empty"},
+        {R"("Fix\tTwo")", "without tabs, line breaks or other control characters"},
+        {R"("Fix\n")", "without tabs"},
+        {"\"" + std::string(201, 'x') + "\"", "at most 200 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string document = std::string("{") + five + ",\"patch_name\":" + c.first + "}";
+        const std::string message = c.second;
+        expect_error_that<config_error>(
+            [&] { read_installer_config(json::parse(document)); },
+            [&](const config_error& e) { EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what(); });
+    }
+}
+
 }  // namespace

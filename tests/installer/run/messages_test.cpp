@@ -28,8 +28,30 @@ TEST(messages, a_refusal_says_what_was_decided_what_is_true_now_and_what_to_do) 
         {"the game changed since the install", {check_problem_kind::game_changed, L"C:\\G\\a.pak"}, program::remover,
          false,
          L"The patch was not removed: the game has changed since the patch was installed (an update, or another mod): "
-         L"C:\\G\\a.pak is not as the patch left it." +
-             refused + advice_verify_game},
+         L"C:\\G\\a.pak is neither as the patch left it nor the original." +
+             refused +
+             L"Verify the game's files in Steam (in the game's Properties, Installed Files, \"Verify integrity of game "
+             L"files\"), then run the remover again: it cleans up what the patch left."},
+        // Verifying would not put back a file the game never had: no advice that goes round in a circle.
+        {"a file the patch added changed since", {.kind = check_problem_kind::game_changed, .file = L"C:\\G\\new.txt", .added = true},
+         program::remover, false,
+         L"The patch was not removed: C:\\G\\new.txt, which the patch added, has changed since it was installed, so it "
+         L"is not the patch's file any more." +
+             refused + L"If you want to keep that file, move it out of the game folder; then run the remover again."},
+        {"a later patch over this one's file",
+         {.kind = check_problem_kind::later_patch, .file = L"C:\\G\\a.pak", .patch = "Translation \xC3\xA9"},
+         program::remover, false,
+         L"The patch was not removed: C:\\G\\a.pak was written again by the patch \"Translation \u00e9\", which was "
+         L"installed after this patch." +
+             refused +
+             L"Remove the patch \"Translation \u00e9\" first with its own remover (patches that share files come off in "
+             L"the reverse order they were installed), then run this one again."},
+        {"a later patch without a name, to the installer",
+         {.kind = check_problem_kind::later_patch, .file = L"C:\\G\\a.pak"}, program::installer, false,
+         L"The patch was not installed: C:\\G\\a.pak was written again by the patch without a name, which was "
+         L"installed after this patch.\n\nThe game is unchanged; nothing was copied.\n\nRemove the patch without a name "
+         L"first with its own remover (patches that share files come off in the reverse order they were installed), then run "
+         L"this one again."},
         {"the originals were not kept", {check_problem_kind::originals_discarded, L"C:\\G\\a.pak"}, program::remover,
          false,
          L"The patch was not removed: it was installed without keeping the game's original files (its author chose "
