@@ -15,8 +15,8 @@ removal_summary summarize_removal(const install_record& record, const run_plan& 
         summary.removed.installed = entry->installed;
         summary.installs = entry->installs;
     }
-    summary.files = removal.files.size();
     for (const planned_file& file : removal.files) {
+        if (!file.former.empty()) ++summary.replaced;
         if (file.action == file_action::already_restored) ++summary.already_restored;
     }
     summary.still_installed = other_patches(record, removal.patch);

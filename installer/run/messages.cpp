@@ -177,7 +177,7 @@ std::wstring removed_text(const leftovers& left, const removal_summary& summary)
     std::wstring text = name.empty() ? std::wstring(L"Patch removed")
                                      : L"Patch \"" + from_wtf8(name).value_or(L"?") + L"\" removed";
     const bool others_stay = !summary.still_installed.empty();
-    if (summary.files > 0 && summary.already_restored == summary.files) {
+    if (summary.replaced > 0 && summary.already_restored == summary.replaced) {
         text += L": the game's files had already been restored (by Steam's \"Verify integrity of game files\", for "
                 L"example), so the copies of the originals that the patch had kept were cleaned up.";
         text += others_stay ? L" The files the patch had changed are as they were before it was installed."

@@ -20,6 +20,7 @@ planned_file file(file_action action, std::wstring place, std::wstring aside = {
 
 run_plan install_plan() {
     run_plan plan;
+    plan.patch = "Widescreen Fix \xC3\xA9";
     plan.files = {
         file(file_action::add, L"levels\\deep\\one.pak", {}, {}, {10, 133'000'000'000'000'000}),
         file(file_action::replace, L"bin\\Game.DLL", L"bin\\Game.DLL.before-patch", {}, {20, 2}),
@@ -37,9 +38,12 @@ run_plan install_plan() {
 run_plan removal_plan() {
     run_plan plan;
     plan.kind = run_kind::remove;
+    plan.patch = "Widescreen Fix \xC3\xA9";
     plan.files = {
         file(file_action::take_away, L"levels\\deep\\one.pak", L"levels\\deep\\one.pak.while-patching"),
         file(file_action::restore, L"bin\\Game.DLL", L"bin\\Game.DLL.while-patching", L"bin\\Game.DLL.before-patch"),
+        // Steam put it back: nothing waits aside, and the original's copy goes.
+        file(file_action::already_restored, L"data\\b.bin", {}, L"data\\b.bin.before-patch"),
     };
     plan.folders = {L"levels", L"levels\\deep"};
     return plan;
@@ -70,7 +74,7 @@ TEST(journal, reads_back_what_it_wrote) {
     EXPECT_EQ(journal.runs[1].reached, run_stage::copied);
     EXPECT_FALSE(journal.runs[1].putting_back);
     // The second run starts where its "run" line does: a put-back cuts back to there.
-    EXPECT_EQ(text.substr(journal.runs[1].begins_at, 14), "run\tremove\t8\t\n");
+    EXPECT_EQ(text.substr(journal.runs[1].begins_at, 31), "run\tremove\t8\tWidescreen Fix \xC3\xA9\n");
     EXPECT_EQ(text.substr(journal.runs[0].begins_at, 4), "run\t");
     // A person reads it: the removal's stages carry their own words.
     EXPECT_NE(text.find("\nrestored\n"), std::string::npos);
@@ -115,8 +119,18 @@ TEST(journal, a_journal_of_the_first_version_goes_on_with_runs_of_the_second) {
     EXPECT_FALSE(journal.runs[0].started);
     EXPECT_EQ(journal.runs[1].started, 8u);
     EXPECT_EQ(journal.runs[1].plan, removal_plan());
-    // A journal of version 2 holds runs of version 2 only.
+    // A journal of this version holds runs of this version only; one of
+    // version 2 goes on with them too, and its own runs are of the patch
+    // without a name.
     EXPECT_TRUE(read_journal(journal_header() + "run\tinstall\tkeep originals\nadd\ta.txt\t1\t1\nplanned\n").damaged);
+    EXPECT_TRUE(read_journal(journal_header() + "run\tinstall\tkeep originals\t5\nadd\ta.txt\t1\t1\nplanned\n").damaged);
+    const journal_contents second = read_journal("patch journal 2\nrun\tinstall\tkeep originals\t5\nadd\ta.txt\t1\t1\n"
+                                                 "planned\nset aside\ncopied\nverified\nkept\ncleaned\n" +
+                                                 plan_records(removal_plan(), 8));
+    EXPECT_FALSE(second.damaged);
+    ASSERT_EQ(second.runs.size(), 2u);
+    EXPECT_EQ(second.runs[0].plan.patch, "");
+    EXPECT_EQ(second.runs[1].plan.patch, removal_plan().patch);
 }
 
 // A power cut tears at most the last line: reading stops there, and what
@@ -203,6 +217,11 @@ TEST(journal, a_whole_line_that_breaks_its_rules_makes_it_damaged) {
         {"a stamp missing", install + "replace\ta.txt\ta.txt.before-patch\t1\t1\n" + planned},
         {"a record before any run", journal_header() + "add\ta\t1\t1\n"},
         {"a name that is no UTF-8", install + "add\t\xff\xfe\t1\t1\n" + planned},
+        // A patch's name no config.json may give.
+        {"a patch name with a control character", journal_header() + "run\tinstall\tkeep originals\t5\tA\x01" "B\n" + planned},
+        {"a patch name that is no UTF-8", journal_header() + "run\tremove\t5\t\xff\n" + planned},
+        {"a field past the patch name", journal_header() + "run\tremove\t5\tA\tB\n" + planned},
+        {"an already restored file with an aside", journal_header() + "run\tremove\t5\t\nalready restored\ta.txt\ta.txt.while-patching\ta.txt.before-patch\t1\t1\n" + planned},
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
@@ -243,6 +262,9 @@ TEST(journal, refuses_to_write_a_name_that_would_split_its_line) {
     plan.files = {file(file_action::add, L"a\tb")};
     EXPECT_THROW(plan_records(plan, 0), std::invalid_argument);
     plan.files = {file(file_action::add, L"a\nb")};
+    EXPECT_THROW(plan_records(plan, 0), std::invalid_argument);
+    plan.files = {};
+    plan.patch = "Fix\tTwo";
     EXPECT_THROW(plan_records(plan, 0), std::invalid_argument);
 }
 

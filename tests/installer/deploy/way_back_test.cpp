@@ -47,6 +47,26 @@ void install_patch_on(fake_game& game, bool keep = true, std::uint64_t version =
     fake_install(game, journal_of(game), patch_request(keep, version));
 }
 
+// Another patch, which shares readme.txt and the folder "new" with the first.
+void install_translation_on(fake_game& game) {
+    install_request request = patch_request();
+    request.patch_name = "Translation";
+    request.files = {{archives + L"\\readme.txt", L"readme.txt", {33, 200}},
+                     {archives + L"\\new\\text.txt", L"new\\text.txt", {6, 200}}};
+    fake_install(game, journal_of(game), request);
+}
+
+// Steam's verification put the game's own readme.txt back.
+void verify_readme(fake_game& game) { game.verify_as_steam(L"readme.txt", original_game().contents().at(L"readme.txt")); }
+
+// Every patch off, the last installed first, as a player would.
+void remove_every_patch(fake_game& game) {
+    for (install_record record = installed_record(journal_of(game)); !record.patches.empty();
+         record = installed_record(journal_of(game))) {
+        ASSERT_EQ(fake_remove(game, journal_of(game), record.patches.back().name).status, change_status::done);
+    }
+}
+
 TEST(way_back, a_power_cut_after_any_operation_leaves_the_game_as_before_or_after_once_recovered) {
     const crash_case cases[] = {
         {"a first install", [](fake_game&) {}, [](fake_game& g) { install_patch_on(g); }},
@@ -56,6 +76,12 @@ TEST(way_back, a_power_cut_after_any_operation_leaves_the_game_as_before_or_afte
         {"a removal", [](fake_game& g) { install_patch_on(g); },
          [](fake_game& g) { fake_remove(g, journal_of(g)); }},
         {"a removal of two installs", [](fake_game& g) { install_patch_on(g); install_patch_on(g, true, 2); },
+         [](fake_game& g) { fake_remove(g, journal_of(g)); }},
+        {"a second patch over the first", [](fake_game& g) { install_patch_on(g); },
+         [](fake_game& g) { install_translation_on(g); }},
+        {"a removal of the later of two patches", [](fake_game& g) { install_patch_on(g); install_translation_on(g); },
+         [](fake_game& g) { fake_remove(g, journal_of(g), "Translation"); }},
+        {"a removal after Steam put a file back", [](fake_game& g) { install_patch_on(g); verify_readme(g); },
          [](fake_game& g) { fake_remove(g, journal_of(g)); }},
     };
     for (const crash_case& c : cases) {
@@ -90,10 +116,12 @@ TEST(way_back, a_power_cut_after_any_operation_leaves_the_game_as_before_or_afte
             }
             recover_and_check(game);
             EXPECT_TRUE(game == before || game == after);
-            // And the player can always get the original game back.
+            // And the player can always get the original game back: its
+            // files' bytes, though Steam may have written one anew.
             if (c.removable) {
-                if (!installed_record(journal_of(game)).empty()) fake_remove(game, journal_of(game));
-                EXPECT_EQ(game, original_game());
+                remove_every_patch(game);
+                EXPECT_EQ(game.contents(), original_game().contents());
+                EXPECT_EQ(game.folders, original_game().folders);
                 EXPECT_TRUE(game.journal.empty());
             }
             if (!crashed) break;

@@ -208,6 +208,27 @@ TEST(messages, boxes_after_the_first_change_name_the_file_and_list_what_is_left)
         {"removed, a folder that became a link left", removed_text({{}, {}, {L"C:\\G\\created"}}),
          L"Patch removed: the game's files are as they were before the patch was installed.\n\nThese files or folders "
          L"were not made by the patch (or are links), so they were left as they are:\nC:\\G\\created"},
+        {"installed, a patch with a name", installed_text({}, true, "Widescreen Fix"),
+         L"Patch \"Widescreen Fix\" installed. Have fun ;)"},
+        {"removed, a patch with a name while another stays",
+         removed_text({}, {{"Widescreen Fix", {}}, 1, 2, 0, {{"Translation", 134416799400000000}, {"", {}}}}),
+         L"Patch \"Widescreen Fix\" removed: the files it had changed are as they were before it was installed.\n\n"
+         L"These patches stay installed: \"Translation\" (installed on 2026-12-13); a patch without a name."},
+        {"removed, every replaced file restored by Steam already", removed_text({}, {{"Widescreen Fix", {}}, 1, 2, 2, {}}),
+         L"Patch \"Widescreen Fix\" removed: the game's files had already been restored (by Steam's \"Verify integrity "
+         L"of game files\", for example), so the copies of the originals that the patch had kept were cleaned up. The "
+         L"game's files are as they were before the patch was installed."},
+        {"removed, some files restored already", removed_text({}, {{"", {}}, 1, 3, 1, {}}),
+         L"Patch removed: the game's files are as they were before the patch was installed.\n\n1 of its files had "
+         L"already been restored (by Steam, for example); the copies of their originals that the patch had kept were "
+         L"cleaned up."},
+        {"removed, patches without a name installed twice", removed_text({}, {{"", {}}, 2, 1, 0, {}}),
+         L"Patch removed: the game's files are as they were before the patch was installed.\n\nPatches without a name "
+         L"count as one patch: this took back all 2 installs of such patches on this game."},
+        {"nothing of this patch to remove, others installed", not_installed_text(false, {{"Translation", 133536384000000000}}),
+         L"This patch is not installed in the game's folder, so there is nothing to remove. Other patches are "
+         L"installed, and stay so: \"Translation\" (installed on 2024-02-29); each is removed by its own remover.\n\n"
+         L"Nothing was changed."},
         {"nothing to remove", not_installed_text(),
          L"This patch is not installed in the game's folder, so there is nothing to remove.\n\nNothing was changed."},
         // An interrupted run was undone first: something was changed after all.
