@@ -67,7 +67,8 @@ int wmain() {
     std::vector<patch_file> files;
     step("listing", [&] { files = collect_patch_files(archives); });
     step("plan and checks", [&] {
-        install_request request{*folder, archives, pair_patch_files(files, archives), config.keep_originals, {}};
+        install_request request{*folder, archives, pair_patch_files(files, archives), config.patch_name,
+                                config.keep_originals, {}};
         install_patch(request, journal_ops, disk, recovered.journal);
     });
     return 0;

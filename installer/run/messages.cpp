@@ -204,6 +204,8 @@ std::wstring removed_text(const leftovers& left, const removal_summary& summary)
     return text + not_ours_note(left);
 }
 
+std::wstring removed_text(const leftovers& left) { return removed_text(left, removal_summary{}); }
+
 std::wstring removal_put_back_text(const change_failure& failure, const leftovers& left) {
     return failed_opening(program::remover, failure) + not_ours_note(left) +
            L"\n\nThe game folder is as it was before: the patch is still installed.\n\nRun the remover again once "
@@ -225,6 +227,8 @@ std::wstring not_installed_text(bool earlier_run_undone, const std::vector<patch
     }
     return text + (earlier_run_undone ? L"\n\nNothing else was changed." : L"\n\nNothing was changed.");
 }
+
+std::wstring not_installed_text(bool earlier_run_undone) { return not_installed_text(earlier_run_undone, {}); }
 
 std::wstring not_ours_note(const leftovers& left) {
     if (left.not_ours.empty()) return {};

@@ -124,12 +124,14 @@ std::wstring copy_not_put_back_text(const change_failure& failure, const leftove
 // installs it took back when more than one patch without a name had been
 // installed, whether the game's files had already been put back (by
 // Steam), and which other patches stay installed.
-std::wstring removed_text(const leftovers& left, const removal_summary& summary = {});
+std::wstring removed_text(const leftovers& left, const removal_summary& summary);
+std::wstring removed_text(const leftovers& left);  // the one patch without a name, installed once
 std::wstring removal_put_back_text(const change_failure& failure, const leftovers& left = {});
 std::wstring removal_not_put_back_text(const change_failure& failure, const leftovers& left);
 // After an interrupted run was undone, something was changed after all.
 // `others`: the patches that are installed.
-std::wstring not_installed_text(bool earlier_run_undone = false, const std::vector<patch_mention>& others = {});
+std::wstring not_installed_text(bool earlier_run_undone, const std::vector<patch_mention>& others);
+std::wstring not_installed_text(bool earlier_run_undone = false);
 
 // An earlier run was interrupted: what the next run's box adds when it was
 // undone first, and the whole box when it could not be.

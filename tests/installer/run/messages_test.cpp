@@ -118,6 +118,17 @@ std::vector<std::wstring> numbered(const std::wstring& stem, int count) {
     return paths;
 }
 
+removal_summary summary_of(const std::string& name, std::size_t installs, std::size_t replaced,
+                           std::size_t already_restored, std::vector<patch_mention> others = {}) {
+    removal_summary summary;
+    summary.removed.name = name;
+    summary.installs = installs;
+    summary.replaced = replaced;
+    summary.already_restored = already_restored;
+    summary.still_installed = std::move(others);
+    return summary;
+}
+
 // The parts of the boxes after the first change that only some outcomes
 // have: the file named, what a success could not delete, what waits aside
 // (originals apart from files of the patch), and lists cut after five paths.
@@ -211,18 +222,18 @@ TEST(messages, boxes_after_the_first_change_name_the_file_and_list_what_is_left)
         {"installed, a patch with a name", installed_text({}, true, "Widescreen Fix"),
          L"Patch \"Widescreen Fix\" installed. Have fun ;)"},
         {"removed, a patch with a name while another stays",
-         removed_text({}, {{"Widescreen Fix", {}}, 1, 2, 0, {{"Translation", 134416799400000000}, {"", {}}}}),
+         removed_text({}, summary_of("Widescreen Fix", 1, 2, 0, {{"Translation", 134416799400000000}, {""}})),
          L"Patch \"Widescreen Fix\" removed: the files it had changed are as they were before it was installed.\n\n"
          L"These patches stay installed: \"Translation\" (installed on 2026-12-13); a patch without a name."},
-        {"removed, every replaced file restored by Steam already", removed_text({}, {{"Widescreen Fix", {}}, 1, 2, 2, {}}),
+        {"removed, every replaced file restored by Steam already", removed_text({}, summary_of("Widescreen Fix", 1, 2, 2)),
          L"Patch \"Widescreen Fix\" removed: the game's files had already been restored (by Steam's \"Verify integrity "
          L"of game files\", for example), so the copies of the originals that the patch had kept were cleaned up. The "
          L"game's files are as they were before the patch was installed."},
-        {"removed, some files restored already", removed_text({}, {{"", {}}, 1, 3, 1, {}}),
+        {"removed, some files restored already", removed_text({}, summary_of("", 1, 3, 1)),
          L"Patch removed: the game's files are as they were before the patch was installed.\n\n1 of its files had "
          L"already been restored (by Steam, for example); the copies of their originals that the patch had kept were "
          L"cleaned up."},
-        {"removed, patches without a name installed twice", removed_text({}, {{"", {}}, 2, 1, 0, {}}),
+        {"removed, patches without a name installed twice", removed_text({}, summary_of("", 2, 1, 0)),
          L"Patch removed: the game's files are as they were before the patch was installed.\n\nPatches without a name "
          L"count as one patch: this took back all 2 installs of such patches on this game."},
         {"nothing of this patch to remove, others installed", not_installed_text(false, {{"Translation", 133536384000000000}}),
