@@ -78,6 +78,7 @@ void check_sample(const patch_report_input& input, report_builder& report) {
     const std::tuple<const wchar_t*, const std::wstring*, const wchar_t*, const wchar_t*, const wchar_t*> members[] = {
         {L"game_name", &input.game_name, sample_game_name, L"the game's name as players know it", L""},
         {L"process_name", &input.process_name, sample_process_name, L"the file name of the game's executable", L""},
+        {L"patch_name", &input.patch_name, sample_patch_name, L"the name players know the patch by", L""},
         {L"registry_key", &input.registry_key, sample_registry_key, L"the game's sub-key under Software\\Wavelorn",
          L""},
         {L"steam_id", &input.steam_id, sample_steam_id, L"the game's Steam application number",
@@ -98,6 +99,17 @@ void check_configuration(const patch_report_input& input, report_builder& report
         return;
     }
     report.add(report_kind::note, format_template(L"archives\\config.json loads, for \"{}\"", input.game_name));
+    if (input.patch_name.empty()) {
+        report.add(report_kind::warning,
+                   L"patch_name is not given: the boxes cannot name the patch, and its remover takes off every other "
+                   L"patch without a name on the game along with it; give it the name players know the patch by, such "
+                   L"as \"Widescreen Fix\", the same for every version");
+    } else {
+        report.add(report_kind::note,
+                   format_template(L"patch_name: \"{}\", the name the boxes show and its remover removes the patch "
+                                   L"by; keep it for every version of this patch",
+                                   input.patch_name));
+    }
     if (input.keep_originals) {
         report.add(report_kind::note, L"keep_originals: the installer keeps each file it replaces beside it, so that "
                                       L"patch_remove.exe can give the game back as it was");

@@ -22,6 +22,7 @@ struct patch_report_input {
     std::wstring process_name;
     std::wstring steam_id;
     std::wstring registry_key;
+    std::wstring patch_name;           // empty: config.json gives none
     bool keep_originals = true;
     std::vector<std::wstring> expected_places;  // what config.json's "expects" names
     // Expected places whose expected hash is the patch's own file's there.
@@ -52,6 +53,7 @@ struct patch_report {
 // replaces before shipping.
 inline constexpr wchar_t sample_game_name[] = L"Your Game";
 inline constexpr wchar_t sample_process_name[] = L"YourGame.exe";
+inline constexpr wchar_t sample_patch_name[] = L"Your Patch";
 inline constexpr wchar_t sample_registry_key[] = L"Your Game";
 inline constexpr wchar_t sample_steam_id[] = L"480";  // Spacewar, Valve's own test application
 inline constexpr wchar_t sample_patch_file[] = L"data\\example-patch-file.txt";

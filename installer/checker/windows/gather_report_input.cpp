@@ -62,6 +62,7 @@ patch_report_input gather_report_input(const std::wstring& given) {
         input.process_name = utf8_to_utf16(config.process_name);
         input.steam_id = utf8_to_utf16(config.steam_id);
         input.registry_key = utf8_to_utf16(config.registry_key);
+        input.patch_name = utf8_to_utf16(config.patch_name);
         input.keep_originals = config.keep_originals;
         for (const auto& [place, hash] : config.expects) input.expected_places.push_back(utf8_to_utf16(place));
     } catch (const std::exception& error) {

@@ -116,8 +116,9 @@ TEST(build_patch_report, the_kits_untouched_sample_is_not_ready) {
     input.process_name = L"YourGame.exe";
     input.registry_key = L"Your Game";
     input.steam_id = L"480";
+    input.patch_name = L"Your Patch";
     const patch_report sample = build_patch_report(input);
-    EXPECT_EQ(sample.problems, 5u);
+    EXPECT_EQ(sample.problems, 6u);
     EXPECT_TRUE(has_line(sample, report_kind::problem,
                          L"data\\example-patch-file.txt: the kit's example file is still in the patch: delete it"));
     EXPECT_TRUE(has_line(sample, report_kind::problem,
@@ -128,7 +129,29 @@ TEST(build_patch_report, the_kits_untouched_sample_is_not_ready) {
     input.process_name = L"tides.exe";
     input.registry_key = L"Tides";
     input.steam_id = L"4242";
+    input.patch_name = L"Widescreen Fix";
     EXPECT_TRUE(build_patch_report(input).ready());
+}
+
+// A patch without a name is shipped, but its author is told what that costs.
+TEST(build_patch_report, reports_the_patch_name_and_warns_when_there_is_none) {
+    patch_report_input input = ready_input({L"a.pak"});
+    const patch_report unnamed = build_patch_report(input);
+    EXPECT_TRUE(unnamed.ready());
+    EXPECT_TRUE(has_line(unnamed, report_kind::warning,
+                         L"patch_name is not given: the boxes cannot name the patch, and its remover takes off every "
+                         L"other patch without a name on the game along with it; give it the name players know the "
+                         L"patch by, such as \"Widescreen Fix\", the same for every version"));
+    input.patch_name = L"Widescreen Fix";
+    const patch_report named = build_patch_report(input);
+    EXPECT_TRUE(has_line(named, report_kind::note,
+                         L"patch_name: \"Widescreen Fix\", the name the boxes show and its remover removes the patch "
+                         L"by; keep it for every version of this patch"));
+    const auto warnings = [](const patch_report& report) {
+        return std::count_if(report.lines.begin(), report.lines.end(),
+                             [](const report_line& line) { return line.kind == report_kind::warning; });
+    };
+    EXPECT_EQ(warnings(named) + 1, warnings(unnamed));
 }
 
 // An expectation equal to the patch's own file would refuse every player
