@@ -35,6 +35,7 @@ std::string config_text(const config_fields& fields) {
         {"registry_key", fields.registry_key},
         {"steam_id", fields.steam_id},
     };
+    if (fields.patch_name) document["patch_name"] = *fields.patch_name;
     return document.dump(2) + "\n";
 }
 

@@ -16,14 +16,15 @@
 
 namespace fs = std::filesystem;
 
-// The five members as a config.json object; `extra` is appended verbatim
-// after the object's closing brace.
+// The five members as a config.json object, and the patch's name when it
+// has one.
 struct config_fields {
     std::string game_name = "Sample Game";
     std::string process_name = "SampleGame.exe";
     std::string data_directory = "data";
     std::string registry_key = "e2e-not-registered";
     std::string steam_id = "4000";
+    std::optional<std::string> patch_name = std::nullopt;
 };
 std::string config_text(const config_fields& fields);
 

@@ -122,10 +122,11 @@ TEST_F(way_back, the_remover_refuses_when_the_game_changed_since_the_install) {
     const std::wstring& text = run.boxes[0].text;
     for (const std::wstring& part :
          {L"The patch was not removed: the game has changed since the patch was installed (an update, or another "
-          L"mod): " + (game / L"data" / L"f042.bin").wstring() + L" is not as the patch left it.\n",
+          L"mod): " + (game / L"data" / L"f042.bin").wstring() + L" is neither as the patch left it nor the original.\n",
           std::wstring(L"the game has changed since the patch was installed"),
           std::wstring(L"\n\nThe patch is still installed; nothing was changed.\n\n"),
-          std::wstring(L"Verify the game's files in Steam")}) {
+          std::wstring(L"Verify the game's files in Steam (in the game's Properties, Installed Files, \"Verify integrity "
+                       L"of game files\"), then run the remover again: it cleans up what the patch left.")}) {
         EXPECT_NE(text.find(part), std::wstring::npos) << part << "\nin:\n" << text;
     }
     EXPECT_EQ(snapshot(game), before);
