@@ -110,13 +110,15 @@ class dist_kit(unittest.TestCase):
                      "know it there",
                      "problem: process_name is still the kit's example, \"YourGame.exe\": put the file name of the "
                      "game's executable there",
+                     "problem: patch_name is still the kit's example, \"Your Patch\": put the name players know the "
+                     "patch by there",
                      "problem: registry_key is still the kit's example, \"Your Game\": put the game's sub-key under "
                      "Software\\Wavelorn there",
                      "problem: steam_id is still the kit's example, \"480\": put the game's Steam application number "
                      "there (480 is Spacewar, Valve's test application)",
                      "problem: data\\example-patch-file.txt: the kit's example file is still in the patch: delete it"):
             self.assertIn(line, lines)
-        self.assertEqual(lines[-1], "not ready to ship: 5 problems")
+        self.assertEqual(lines[-1], "not ready to ship: 6 problems")
 
     def test_signed_executables_verify_against_the_certificate(self):
         key, cert, pfx = (self.folder / name for name in ("key.pem", "cert.pem", "cert.pfx"))

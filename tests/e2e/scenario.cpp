@@ -58,16 +58,23 @@ captured_run run_capturing(const std::wstring& command_line) {
     startup.hStdOutput = write_end;
     startup.hStdError = write_end;
     PROCESS_INFORMATION process{};
-    std::wstring command = command_line;
     // No console of its own: a program that waits for a key when started by
-    // a double-click must not wait here.
-    const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                          nullptr, &startup, &process);
+    // a double-click must not wait here. Wine under load may fail a start
+    // with ERROR_INTERNAL_ERROR (1359); it starts the next time.
+    BOOL started = FALSE;
+    for (int tries = 0;; ++tries) {
+        std::wstring command = command_line;
+        started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                   &startup, &process);
+        if (started || ::GetLastError() != ERROR_INTERNAL_ERROR || tries == 10) break;
+        ::Sleep(200 * (tries + 1));
+    }
+    const DWORD start_error = ::GetLastError();
     ::CloseHandle(write_end);
     ::CloseHandle(nothing);
     if (!started) {
         ::CloseHandle(read_end);
-        throw std::runtime_error("cannot start a program: error " + std::to_string(::GetLastError()));
+        throw std::runtime_error("cannot start a program: error " + std::to_string(start_error));
     }
     captured_run run;
     // Read as it comes, so that a program that hangs ends the test, not CI.

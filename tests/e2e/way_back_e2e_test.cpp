@@ -14,6 +14,10 @@ constexpr int replaced_count = 100;
 constexpr wchar_t undone_note[] =
     L"\n\nAn earlier run of a patch on this game had been interrupted; what it had changed was undone first.";
 constexpr wchar_t removed_text[] = L"Patch removed: the game's files are as they were before the patch was installed.";
+// Patches without a name count as one: a removal that takes back more than
+// one install of them says so.
+constexpr wchar_t two_installs_note[] =
+    L"\n\nPatches without a name count as one patch: this took back all 2 installs of such patches on this game.";
 
 std::string sized(const std::string& text, std::size_t size) {
     std::string bytes = text + " ";
@@ -86,7 +90,7 @@ TEST_F(way_back, install_then_remove_gives_back_the_game_exactly) {
     // of the game before it.
     expect_installed(s.run());
     expect_patched(game);
-    expect_removed(s.run_remover(), game, original);
+    expect_removed(s.run_remover(), game, original, two_installs_note);
 
     // Removing again: nothing is installed, and nothing changes.
     watched_run again = s.run_remover();
@@ -106,7 +110,7 @@ TEST_F(way_back, a_new_version_of_the_patch_over_the_old_is_removed_to_the_origi
     lay_out_patch(s, s.root / L"scratch", 2);  // version 2, with its originals elsewhere
     expect_installed(s.run());
     expect_patched(game, 2);
-    expect_removed(s.run_remover(), game, original);
+    expect_removed(s.run_remover(), game, original, two_installs_note);
 }
 
 TEST_F(way_back, the_remover_refuses_when_the_game_changed_since_the_install) {
