@@ -58,7 +58,8 @@ TEST(check_expectations, names_the_first_file_that_differs_and_counts_them_all) 
 }
 
 // After an earlier install, what the game was is what that install found:
-// the original it kept, or nothing where it added the file.
+// the original it kept, or nothing where it added the file; under several
+// patches, what the lowest found.
 TEST(game_version_of, looks_past_an_earlier_install_at_what_it_found) {
     fake_game game;
     game.add_file(L"a.pak", {20, 2});                // the earlier patch's, as it left it
@@ -66,12 +67,26 @@ TEST(game_version_of, looks_past_an_earlier_install_at_what_it_found) {
     game.add_file(L"b.pak", {21, 2});                // the earlier patch's; it had no original
     game.add_file(L"c.pak", {99, 9});                // changed since that install: a game update
     game.add_file(L"d.pak", {23, 2});                // its original was not kept
+    // Two patches over one file: the later one's original is the earlier's file.
+    game.add_file(L"f.pak", {31, 3});
+    game.add_file(L"f.pak.before-patch-2", {30, 2});
+    game.add_file(L"f.pak.before-patch", {15, 1});
+    // A later patch over a file the game changed under the earlier: the
+    // game's own file is the later one's original.
+    game.add_file(L"g.pak", {41, 3});
+    game.add_file(L"g.pak.before-patch-2", {77, 7});
+    game.add_file(L"g.pak.before-patch", {16, 1});
     install_record record;
     record.files = {{L"a.pak", original_state::kept, L"a.pak.before-patch", {20, 2}},
                     {L"b.pak", original_state::none, {}, {21, 2}},
                     {L"c.pak", original_state::kept, L"c.pak.before-patch", {22, 2}},
-                    {L"d.pak", original_state::discarded, {}, {23, 2}}};
-    const std::vector<expected_file> expects = {{"a.pak", ""}, {"b.pak", ""}, {"c.pak", ""}, {"d.pak", ""}, {"e.pak", ""}};
+                    {L"d.pak", original_state::discarded, {}, {23, 2}},
+                    {L"f.pak", original_state::kept, L"f.pak.before-patch", {30, 2}, file_stamp{15, 1}, "Fix"},
+                    {L"g.pak", original_state::kept, L"g.pak.before-patch", {40, 2}, file_stamp{16, 1}, "Fix"},
+                    {L"f.pak", original_state::kept, L"f.pak.before-patch-2", {31, 3}, file_stamp{30, 2}, "Text"},
+                    {L"g.pak", original_state::kept, L"g.pak.before-patch-2", {41, 3}, file_stamp{77, 7}, "Text"}};
+    const std::vector<expected_file> expects = {{"a.pak", ""}, {"b.pak", ""}, {"c.pak", ""}, {"d.pak", ""},
+                                                {"e.pak", ""}, {"f.pak", ""}, {"g.pak", ""}};
     const game_survey survey = game.survey(places_to_survey(expects, record));
     using state = game_version::state;
     const std::tuple<const wchar_t*, state, std::wstring> cases[] = {
@@ -80,6 +95,8 @@ TEST(game_version_of, looks_past_an_earlier_install_at_what_it_found) {
         {L"c.pak", state::file, L"c.pak"},
         {L"d.pak", state::unknown, L""},
         {L"e.pak", state::none, L""},
+        {L"f.pak", state::file, L"f.pak.before-patch"},
+        {L"g.pak", state::file, L"g.pak.before-patch-2"},
     };
     for (const auto& [place, is, judged] : cases) {
         SCOPED_TRACE(place);
