@@ -1,6 +1,7 @@
 #include "installer/deploy/install_record.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "common/ascii.hpp"
 
@@ -10,11 +11,10 @@ namespace {
 // from it matches places with ASCII case ignored, as its reader does.
 bool same_place(const std::wstring& a, const std::wstring& b) { return equals_ignoring_ascii_case(a, b); }
 
-recorded_file* top_layer(install_record& record, const std::wstring& place) {
-    for (auto file = record.files.rbegin(); file != record.files.rend(); ++file) {
-        if (same_place(file->place, place)) return &*file;
-    }
-    return nullptr;
+std::wstring ascii_folded(const std::wstring& place) {
+    std::wstring folded(place);
+    for (wchar_t& c : folded) c = ascii_upper(c);
+    return folded;
 }
 
 file_stamp written_stamp(const journal_run& run, const planned_file& file) {
@@ -41,7 +41,11 @@ void apply_install(install_record& record, const journal_run& run) {
     installed_patch& patch = patch_entry(record, run);
     ++patch.installs;
     const original_state set_aside = run.plan.keep_originals ? original_state::kept : original_state::discarded;
+    // The top layer of each place, by index: layers are added as the run goes.
+    std::unordered_map<std::wstring, std::size_t> tops;
+    for (std::size_t i = 0; i < record.files.size(); ++i) tops[ascii_folded(record.files[i].place)] = i;
     for (const planned_file& file : run.plan.files) {
+        const std::wstring folded = ascii_folded(file.place);
         recorded_file* layer = nullptr;
         switch (file.action) {
         case file_action::add:
@@ -53,11 +57,12 @@ void apply_install(install_record& record, const journal_run& run) {
         case file_action::take_away:
         case file_action::restore:
         case file_action::already_restored:
-            layer = top_layer(record, file.place);
+            if (const auto top = tops.find(folded); top != tops.end()) layer = &record.files[top->second];
             break;
         }
         if (!layer) {
             record.files.push_back({file.place, original_state::none, {}, {}, {}, run.plan.patch});
+            tops[folded] = record.files.size() - 1;
             layer = &record.files.back();
         }
         switch (file.action) {
@@ -123,22 +128,10 @@ const installed_patch* install_record::patch(const std::string& name) const {
     return nullptr;
 }
 
-const recorded_file* install_record::top_at(const std::wstring& place, const case_fold& fold) const {
-    const std::wstring folded = fold(place);
-    for (auto file = files.rbegin(); file != files.rend(); ++file) {
-        if (fold(file->place) == folded) return &*file;
-    }
-    return nullptr;
-}
-
-const recorded_file* install_record::below(const recorded_file& file, const case_fold& fold) const {
-    const std::wstring folded = fold(file.place);
-    const recorded_file* lower = nullptr;
-    for (const recorded_file& layer : files) {
-        if (&layer == &file) return lower;
-        if (fold(layer.place) == folded) lower = &layer;
-    }
-    return nullptr;
+place_layers layers_by_place(const install_record& record, const case_fold& fold) {
+    place_layers layers;
+    for (const recorded_file& file : record.files) layers[fold(file.place)].push_back(&file);
+    return layers;
 }
 
 void apply_kept_run(install_record& record, const journal_run& run) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "installer/deploy/game_survey.hpp"
@@ -47,12 +48,14 @@ struct install_record {
     bool empty() const { return files.empty() && patches.empty(); }
 
     const installed_patch* patch(const std::string& name) const;
-    // The top layer at `place`: what the game folder holds there, if the
-    // installs' word still stands. None when no install wrote it.
-    const recorded_file* top_at(const std::wstring& place, const case_fold& fold) const;
-    // The layer just below `file`, at its place.
-    const recorded_file* below(const recorded_file& file, const case_fold& fold) const;
 };
+
+// The layers of each place the installs wrote, lowest first, by the place
+// folded: the last is what the game folder holds there, if the installs'
+// word still stands. Made once for a run, each place folded once (folding
+// is a system call on Windows).
+using place_layers = std::unordered_map<std::wstring, std::vector<const recorded_file*>>;
+place_layers layers_by_place(const install_record& record, const case_fold& fold);
 
 // The record after every kept run, in order. A run that was not kept (the
 // last one, interrupted) changes nothing here; a kept removal takes its own

@@ -36,8 +36,9 @@ run_plan plan_removal(const std::wstring& game_folder, const install_record& rec
     };
     const std::vector<const recorded_file*> layers = layers_of(record, patch);
     // Patches come off in the reverse order they went on, where they share a file.
+    const place_layers by_place = layers_by_place(record, fold);
     for (const recorded_file* file : layers) {
-        const recorded_file* top = record.top_at(file->place, fold);
+        const recorded_file* top = by_place.at(fold(file->place)).back();
         if (top != file) {
             throw stopped_before_change({.kind = check_problem_kind::later_patch, .file = full(file->place),
                                          .patch = top->patch});

@@ -21,7 +21,7 @@ struct game_version {
     enum class state { file, none, unknown } is = state::file;
     std::wstring place;  // for a file: where it is
 };
-game_version game_version_of(const std::wstring& place, const install_record& record, const game_survey& survey,
+game_version game_version_of(const std::wstring& place, const place_layers& layers, const game_survey& survey,
                              const case_fold& fold);
 
 // The places the survey must look at for `expects`.

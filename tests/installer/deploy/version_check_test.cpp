@@ -100,7 +100,7 @@ TEST(game_version_of, looks_past_an_earlier_install_at_what_it_found) {
     };
     for (const auto& [place, is, judged] : cases) {
         SCOPED_TRACE(place);
-        const game_version version = game_version_of(place, record, survey, game.fold);
+        const game_version version = game_version_of(place, layers_by_place(record, game.fold), survey, game.fold);
         EXPECT_EQ(version.is, is);
         EXPECT_EQ(version.place, judged);
     }
