@@ -120,22 +120,22 @@ def copy_bench():
         subprocess.run(["umount", str(BENCH_BUILD / "copy_drive")], capture_output=True)
 
 
-def make_patch(archives, game_before, replacing):
-    """2,000 files of 100 kB in 200 folders; with `replacing`, the game holds
-    an older version of each."""
-    block = os.urandom(100_000)
+def make_patch(archives, game_before, replacing, name, folder="pack", size=100_000):
+    """2,000 files of `size` bytes in 200 folders; with `replacing`, the game
+    holds an older version of each."""
+    block = os.urandom(size)
     for top in range(20):
         for sub in range(10):
-            (archives / f"pack{top:02d}" / f"part{sub}").mkdir(parents=True, exist_ok=True)
-            (game_before / f"pack{top:02d}" / f"part{sub}").mkdir(parents=True, exist_ok=True)
+            (archives / f"{folder}{top:02d}" / f"part{sub}").mkdir(parents=True, exist_ok=True)
+            (game_before / f"{folder}{top:02d}" / f"part{sub}").mkdir(parents=True, exist_ok=True)
             for n in range(10):
-                relative = Path(f"pack{top:02d}") / f"part{sub}" / f"file{n}.bin"
+                relative = Path(f"{folder}{top:02d}") / f"part{sub}" / f"file{n}.bin"
                 (archives / relative).write_bytes(block[n:] + block[:n])
                 if replacing:
                     (game_before / relative).write_bytes(block[n + 7:] + block[:n + 7])
     (archives / "config.json").write_text(json.dumps({
         "game_name": "Bench", "process_name": "Bench.exe", "data_directory": "", "registry_key": "Bench copy",
-        "steam_id": "1"}))
+        "steam_id": "1", "patch_name": name}))
 
 
 def tree_of(folder):
@@ -153,10 +153,12 @@ def copy_bench_on(base, windows_base):
     with a window kept open so that Wine's desktop is not started anew each
     time; alternated, each from the same game folder, so that drift in the
     machine's speed falls on all alike."""
-    for kind in ("replacing", "new"):
+    for kind in ("replacing", "new", "other"):
         if not (base / kind / "installer" / "archives" / "config.json").exists():
             shutil.rmtree(base / kind, ignore_errors=True)
-            make_patch(base / kind / "installer" / "archives", base / kind / "game_before", kind == "replacing")
+            # "other": a second patch, disjoint from the replacing one, of 2,000 new files of 10 kB.
+            make_patch(base / kind / "installer" / "archives", base / kind / "game_before", kind == "replacing",
+                       f"Bench {kind}", "other" if kind == "other" else "pack", 10_000 if kind == "other" else 100_000)
         for program in ("patch_installer.exe", "patch_remove.exe"):
             shutil.copy(WIN_BUILD / program, base / kind / "installer")
     # The replacing patch once more, expecting every original it replaces.
@@ -197,7 +199,8 @@ def copy_bench_on(base, windows_base):
                               env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     restored = []
     samples = {name: [] for name in ("shell copy alone", "patch_installer", "patch_installer (with expects)",
-                                     "shell copy alone (new files)", "patch_installer (new files)", "patch_remove")}
+                                     "shell copy alone (new files)", "patch_installer (new files)", "patch_remove",
+                                     "patch_remove (another patch stays)")}
     try:
         time.sleep(2)
         for _ in range(5):
@@ -213,18 +216,31 @@ def copy_bench_on(base, windows_base):
             samples["shell copy alone (new files)"].append(shell_alone("new"))
             reset("new")
             samples["patch_installer (new files)"].append(program("new", "patch_installer.exe"))
+            # The replacing patch, then a second one beside it; the first comes off alone.
+            reset("replacing")
+            program("replacing", "patch_installer.exe")
+            before_second = tree_of(game)
+            program("other", "patch_installer.exe")
+            with_second = tree_of(game)
+            samples["patch_remove (another patch stays)"].append(program("replacing", "patch_remove.exe"))
+            stays = {entry for entry in with_second - before_second if "patch-journal" not in entry[0]}
+            restored.append(stays <= tree_of(game) and
+                            {entry for entry in tree_of(game) if "patch-journal" not in entry[0]} ==
+                            tree_of(base / "replacing" / "game_before") | stays)
     finally:
         keeper.kill()
     shutil.rmtree(game, ignore_errors=True)
     results = {name: statistics.median(values) for name, values in samples.items()}
     print(f"copy: 2,000 files of 100 kB in 200 folders on {windows_base[:2]}; median of 5 runs each, alternated,"
-          f" timed inside Wine (each removal left the game as it was: {all(restored)})")
+          f" timed inside Wine (each removal left the game as it was, but for the patch that stays: {all(restored)})")
     for name, seconds in results.items():
         print(f"  {name:<30} {seconds:7.2f} s")
     print(f"copy: installer / shell copy alone: {results['patch_installer'] / results['shell copy alone']:.2f}x")
     print("copy (new files): installer / shell copy alone: "
           f"{results['patch_installer (new files)'] / results['shell copy alone (new files)']:.2f}x")
     print(f"remove: remover / shell copy alone: {results['patch_remove'] / results['shell copy alone']:.2f}x")
+    print("remove (a second, disjoint patch stays): remover / shell copy alone: "
+          f"{results['patch_remove (another patch stays)'] / results['shell copy alone']:.2f}x")
     print("copy (with expects): installer / shell copy alone: "
           f"{results['patch_installer (with expects)'] / results['shell copy alone']:.2f}x")
 
