@@ -186,7 +186,9 @@ std::wstring problem_advice(const check_problem& p) {
         // and the remover then finds the original and cleans up.
         return p.added ? L"If you want to keep that file, move it out of the game folder; then run the remover again."
                        : L"Verify the game's files in Steam (in the game's Properties, Installed Files, \"Verify "
-                         L"integrity of game files\"), then run the remover again: it cleans up what the patch left.";
+                         L"integrity of game files\"), then run the remover again: it cleans up what the patch left. "
+                         L"If the game was updated since the patch was installed, so that the file stays changed, "
+                         L"install the patch again (it takes the updated file as the original), then remove it.";
     case check_problem_kind::later_patch:
         return format_template(L"Remove {} first with its own remover (patches that share files come off in the "
                                L"reverse order they were installed), then run this one again.",

@@ -191,7 +191,9 @@ TEST_F(stacked, a_game_update_of_a_patched_file_is_named_and_verifying_then_clea
                            L" is neither as the patch left it nor the original.\n\nThe patch is still installed; "
                            L"nothing was changed.\n\nVerify the game's files in Steam (in the game's Properties, "
                            L"Installed Files, \"Verify integrity of game files\"), then run the remover again: it "
-                           L"cleans up what the patch left.");
+                           L"cleans up what the patch left. If the game was updated since the patch was installed, so "
+                           L"that the file stays changed, install the patch again (it takes the updated file as the "
+                           L"original), then remove it.");
     expect_same_tree(snapshot(game), updated);
     verify_in_steam(game, {L"data\\a.bin"});
     expect_remover_box(remove(s, "Widescreen Fix"), 0,

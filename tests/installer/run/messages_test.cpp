@@ -31,7 +31,9 @@ TEST(messages, a_refusal_says_what_was_decided_what_is_true_now_and_what_to_do) 
          L"C:\\G\\a.pak is neither as the patch left it nor the original." +
              refused +
              L"Verify the game's files in Steam (in the game's Properties, Installed Files, \"Verify integrity of game "
-             L"files\"), then run the remover again: it cleans up what the patch left."},
+             L"files\"), then run the remover again: it cleans up what the patch left. If the game was updated since "
+             L"the patch was installed, so that the file stays changed, install the patch again (it takes the updated "
+             L"file as the original), then remove it."},
         // Verifying would not put back a file the game never had: no advice that goes round in a circle.
         {"a file the patch added changed since", {.kind = check_problem_kind::game_changed, .file = L"C:\\G\\new.txt", .added = true},
          program::remover, false,
