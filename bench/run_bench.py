@@ -234,7 +234,7 @@ def copy_bench_on(base, windows_base):
     print(f"copy: 2,000 files of 100 kB in 200 folders on {windows_base[:2]}; median of 5 runs each, alternated,"
           f" timed inside Wine (each removal left the game as it was, but for the patch that stays: {all(restored)})")
     for name, seconds in results.items():
-        print(f"  {name:<30} {seconds:7.2f} s")
+        print(f"  {name:<36} {seconds:7.2f} s")
     print(f"copy: installer / shell copy alone: {results['patch_installer'] / results['shell copy alone']:.2f}x")
     print("copy (new files): installer / shell copy alone: "
           f"{results['patch_installer (new files)'] / results['shell copy alone (new files)']:.2f}x")

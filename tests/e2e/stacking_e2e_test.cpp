@@ -203,4 +203,28 @@ TEST_F(stacked, a_game_update_of_a_patched_file_is_named_and_verifying_then_clea
     expect_same_tree(snapshot(game), original);
 }
 
+// A link where a patched file was, to a file that holds the original's
+// bytes, is not the original put back: its kept copy is never deleted on
+// the word of a file elsewhere.
+TEST_F(stacked, a_link_to_the_originals_bytes_is_not_taken_as_restored) {
+    scenario& s = lay_out(L"stack_link_restored");
+    install(s, "Widescreen Fix", fix_files);
+    write_file(s.root / L"outside" / L"readme.txt", game_files().at(L"readme.txt"));
+    fs::remove(game / L"readme.txt");
+    make_unix_link(game / L"readme.txt", unix_path(s.root / L"outside" / L"readme.txt"));
+    ASSERT_TRUE(is_unix_link(game / L"readme.txt"));
+    const tree_snapshot linked = snapshot(game);
+    const tree_snapshot outside = snapshot(s.root / L"outside");
+    watched_run run = remove(s, "Widescreen Fix");
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.exit_code, 3u);
+    EXPECT_EQ(run.boxes[0].text.rfind(L"The patch was not removed: " + (game / L"readme.txt").wstring() + L" is a link", 0),
+              0u)
+        << run.boxes[0].text;
+    expect_same_tree(snapshot(game), linked);
+    EXPECT_EQ(read_file(game / L"readme.txt.before-patch"), game_files().at(L"readme.txt"));
+    expect_same_tree(snapshot(s.root / L"outside"), outside);
+    EXPECT_TRUE(is_unix_link(game / L"readme.txt"));
+}
+
 }  // namespace
