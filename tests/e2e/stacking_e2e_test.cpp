@@ -55,6 +55,12 @@ const std::map<std::wstring, std::string> disjoint_files = {{L"data\\b.bin", "tr
 const std::map<std::wstring, std::string> overlapping_files = {{L"readme.txt", "translation's readme"},
                                                                {L"data\\b.bin", "translation's b"}};
 
+// The fix removed, one of whose two replaced files Steam had put back.
+constexpr wchar_t fix_removed_one_restored[] =
+    L"Patch \"Widescreen Fix\" removed: the game's files are as they were before the patch was installed.\n\n1 of "
+    L"its files had already been restored (by Steam, for example); the copies of their originals that the patch had "
+    L"kept were cleaned up.";
+
 void expect_remover_box(const watched_run& run, unsigned status, const std::wstring& text) {
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, status);
@@ -172,9 +178,7 @@ TEST_F(stacked, after_steam_put_some_files_back_the_remover_finishes_the_rest) {
     install(s, "Widescreen Fix", fix_files);
     verify_in_steam(game, {L"readme.txt"});
     expect_remover_box(remove(s, "Widescreen Fix"), 0,
-                       L"Patch \"Widescreen Fix\" removed: the game's files are as they were before the patch was "
-                       L"installed.\n\n1 of its files had already been restored (by Steam, for example); the copies of "
-                       L"their originals that the patch had kept were cleaned up.");
+                       fix_removed_one_restored);
     expect_same_tree(snapshot(game), original);
 }
 
@@ -197,9 +201,7 @@ TEST_F(stacked, a_game_update_of_a_patched_file_is_named_and_verifying_then_clea
     expect_same_tree(snapshot(game), updated);
     verify_in_steam(game, {L"data\\a.bin"});
     expect_remover_box(remove(s, "Widescreen Fix"), 0,
-                       L"Patch \"Widescreen Fix\" removed: the game's files are as they were before the patch was "
-                       L"installed.\n\n1 of its files had already been restored (by Steam, for example); the copies of "
-                       L"their originals that the patch had kept were cleaned up.");
+                       fix_removed_one_restored);
     expect_same_tree(snapshot(game), original);
 }
 

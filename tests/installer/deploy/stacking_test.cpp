@@ -29,14 +29,7 @@ install_request request_of(const std::string& name, std::initializer_list<patch_
 }
 
 // The game: two files a patch may replace, one it leaves, and a folder.
-fake_game game_before() {
-    fake_game game;
-    game.add_file(L"bin\\Game.DLL", {20, 1});
-    game.add_file(L"readme.txt", {30, 1});
-    game.add_file(L"data\\other.txt", {5, 1});
-    game.folders.insert(L"empty");
-    return game;
-}
+fake_game game_before() { return original_game(); }
 
 // "Widescreen Fix": replaces two files, adds one in a folder of its own.
 install_request fix(std::uint64_t version = 1) {
