@@ -7,16 +7,6 @@
 
 namespace {
 
-// The journal names a place as the game folder spells it; a record read
-// from it matches places with ASCII case ignored, as its reader does.
-bool same_place(const std::wstring& a, const std::wstring& b) { return equals_ignoring_ascii_case(a, b); }
-
-std::wstring ascii_folded(const std::wstring& place) {
-    std::wstring folded(place);
-    for (wchar_t& c : folded) c = ascii_upper(c);
-    return folded;
-}
-
 file_stamp written_stamp(const journal_run& run, const planned_file& file) {
     for (const written_file& written : run.written) {
         if (written.place == file.place) return written.stamp;
@@ -24,9 +14,11 @@ file_stamp written_stamp(const journal_run& run, const planned_file& file) {
     return file.source_stamp;
 }
 
+// The journal names a place as the game folder spells it; a record read
+// from it matches places with ASCII case ignored, as its reader does.
 bool lies_below(const std::wstring& place, const std::wstring& folder) {
     return place.size() > folder.size() && place[folder.size()] == L'\\' &&
-           same_place(place.substr(0, folder.size()), folder);
+           equals_ignoring_ascii_case(place.substr(0, folder.size()), folder);
 }
 
 installed_patch& patch_entry(install_record& record, const journal_run& run) {
@@ -43,9 +35,9 @@ void apply_install(install_record& record, const journal_run& run) {
     const original_state set_aside = run.plan.keep_originals ? original_state::kept : original_state::discarded;
     // The top layer of each place, by index: layers are added as the run goes.
     std::unordered_map<std::wstring, std::size_t> tops;
-    for (std::size_t i = 0; i < record.files.size(); ++i) tops[ascii_folded(record.files[i].place)] = i;
+    for (std::size_t i = 0; i < record.files.size(); ++i) tops[ascii_uppercase(record.files[i].place)] = i;
     for (const planned_file& file : run.plan.files) {
-        const std::wstring folded = ascii_folded(file.place);
+        const std::wstring folded = ascii_uppercase(file.place);
         recorded_file* layer = nullptr;
         switch (file.action) {
         case file_action::add:
@@ -106,7 +98,7 @@ void apply_removal(install_record& record, const journal_run& run) {
         for (installed_patch& patch : record.patches) {
             if (patch.name != heir->patch) continue;
             if (std::none_of(patch.folders.begin(), patch.folders.end(),
-                             [&](const std::wstring& f) { return same_place(f, folder); })) {
+                             [&](const std::wstring& f) { return equals_ignoring_ascii_case(f, folder); })) {
                 patch.folders.push_back(folder);
             }
         }

@@ -59,11 +59,7 @@ std::optional<std::uint64_t> number(std::string_view text) {
 
 // Folds ASCII letters only: two names Windows tells apart are told apart
 // here too, so a plan of ours always passes.
-std::wstring folded(std::wstring_view name) {
-    std::wstring out(name);
-    for (wchar_t& c : out) c = ascii_upper(c);
-    return out;
-}
+std::wstring folded(std::wstring_view name) { return ascii_uppercase(name); }
 
 // Whether `aside` is a name the planner gives what stands at `place` under
 // `suffix` (set_aside_name's first attempt, or a later one).

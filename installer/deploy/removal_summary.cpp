@@ -10,11 +10,8 @@ std::vector<patch_mention> other_patches(const install_record& record, const std
 
 removal_summary summarize_removal(const install_record& record, const run_plan& removal) {
     removal_summary summary;
-    summary.removed.name = removal.patch;
-    if (const installed_patch* entry = record.patch(removal.patch)) {
-        summary.removed.installed = entry->installed;
-        summary.installs = entry->installs;
-    }
+    summary.patch = removal.patch;
+    if (const installed_patch* entry = record.patch(removal.patch)) summary.installs = entry->installs;
     for (const planned_file& file : removal.files) {
         if (!file.former.empty()) ++summary.replaced;
         if (file.action == file_action::already_restored) ++summary.already_restored;

@@ -17,7 +17,7 @@ struct patch_mention {
 };
 
 struct removal_summary {
-    patch_mention removed;
+    std::string patch;                 // the patch removed; empty: the patch without a name
     std::size_t installs = 1;          // its install runs that the removal takes back
     std::size_t replaced = 0;          // files of the patch that had an original to give back
     std::size_t already_restored = 0;  // of those, files whose original was back already

@@ -34,17 +34,12 @@ void read_optional_member(const nlohmann::json& document, const char* key, bool&
 
 std::string type_name(const nlohmann::json& value) { return value.type_name(); }
 
-std::string a_type(const nlohmann::json& value) {
-    const std::string name = type_name(value);
-    return (name == "array" || name == "object") ? "an " + name : "a " + name;
-}
-
 // Optional "patch_name": a string that the journal and the boxes can carry.
 void read_patch_name(const nlohmann::json& document, installer_config& config) {
     auto member = document.find("patch_name");
     if (member == document.end()) return;
     if (!member->is_string()) {
-        throw config_error("patch_name must be a JSON string such as \"Widescreen Fix\", but it is " + a_type(*member));
+        throw config_error("patch_name must be a JSON string such as \"Widescreen Fix\", but it is " + a_json_type(*member));
     }
     const std::string name = member->get<std::string>();
     if (!is_fit_patch_name(name)) {
@@ -80,6 +75,11 @@ void read_expectations(const nlohmann::json& document, installer_config& config)
 }
 
 }  // namespace
+
+std::string a_json_type(const nlohmann::json& value) {
+    const std::string name = type_name(value);
+    return (name == "array" || name == "object") ? "an " + name : "a " + name;
+}
 
 std::wstring config_file_path(const std::wstring& archives_folder) {
     return paths::join(archives_folder, L"config.json");

@@ -32,5 +32,8 @@ installer_config load_installer_config(const std::wstring& archives_folder);
 // The second half of load_installer_config.
 installer_config read_installer_config(const nlohmann::json& document);
 
+// A JSON value's type as a sentence says it: "a number", "an array".
+std::string a_json_type(const nlohmann::json& value);
+
 // Where load_installer_config looks for the file.
 std::wstring config_file_path(const std::wstring& archives_folder);

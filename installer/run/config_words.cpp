@@ -21,11 +21,6 @@ constexpr member_rule members[] = {
     {"steam_id", "\"4242\""},
 };
 
-std::string a_type(const nlohmann::json& value) {
-    const std::string name = value.type_name();
-    return (name == "array" || name == "object") ? "an " + name : "a " + name;
-}
-
 bool looks_like_utf16(std::string_view bytes) {
     if (bytes.size() >= 2 &&
         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
@@ -60,17 +55,17 @@ std::string plain_words(std::string_view bytes, const std::exception& error) {
         return {};
     }
     if (!document.is_object())
-        return "config.json must hold one JSON object, { ... }, but it holds " + a_type(document);
+        return "config.json must hold one JSON object, { ... }, but it holds " + a_json_type(document);
     for (const member_rule& member : members) {
         auto found = document.find(member.name);
         if (found != document.end() && !found->is_string()) {
             return format_template("{} must be a JSON string such as {}, but it is {}", std::string_view(member.name),
-                                   std::string_view(member.example), std::string_view(a_type(*found)));
+                                   std::string_view(member.example), std::string_view(a_json_type(*found)));
         }
     }
     auto keep = document.find("keep_originals");
     if (keep != document.end() && !keep->is_boolean()) {
-        return "keep_originals must be true or false, without quotes, but it is " + a_type(*keep);
+        return "keep_originals must be true or false, without quotes, but it is " + a_json_type(*keep);
     }
     return {};
 }

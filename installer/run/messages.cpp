@@ -147,8 +147,7 @@ std::wstring another_run_text() {
 
 std::wstring installed_text(const leftovers& left, bool originals_kept, const std::string& patch_name) {
     std::wstring text = patch_name.empty() ? std::wstring(patch_installed_text)
-                                           : L"Patch \"" + from_wtf8(patch_name).value_or(L"?") +
-                                                 L"\" installed. Have fun ;)";
+                                           : L"Patch " + quoted_patch_name(patch_name) + L" installed. Have fun ;)";
     if (!originals_kept) {
         text += L"\n\nThis patch cannot be removed later: its author chose not to keep the game's files it replaced, "
                 L"so there is nothing to put back. To undo it, verify the game's files in Steam.";
@@ -173,9 +172,8 @@ std::wstring copy_not_put_back_text(const change_failure& failure, const leftove
 }
 
 std::wstring removed_text(const leftovers& left, const removal_summary& summary) {
-    const std::string& name = summary.removed.name;
-    std::wstring text = name.empty() ? std::wstring(L"Patch removed")
-                                     : L"Patch \"" + from_wtf8(name).value_or(L"?") + L"\" removed";
+    const std::string& name = summary.patch;
+    std::wstring text = name.empty() ? std::wstring(L"Patch removed") : L"Patch " + quoted_patch_name(name) + L" removed";
     const bool others_stay = !summary.still_installed.empty();
     if (summary.replaced > 0 && summary.already_restored == summary.replaced) {
         text += L": the game's files had already been restored (by Steam's \"Verify integrity of game files\", for "

@@ -27,9 +27,10 @@ std::wstring two_digits(unsigned value) { return (value < 10 ? L"0" : L"") + std
 
 }  // namespace
 
+std::wstring quoted_patch_name(const std::string& name) { return L"\"" + from_wtf8(name).value_or(L"?") + L"\""; }
+
 std::wstring patch_title(const std::string& name) {
-    if (name.empty()) return L"the patch without a name";
-    return L"the patch \"" + from_wtf8(name).value_or(L"?") + L"\"";
+    return name.empty() ? L"the patch without a name" : L"the patch " + quoted_patch_name(name);
 }
 
 std::wstring day_of(std::uint64_t filetime_ticks) {
@@ -44,7 +45,7 @@ std::wstring patch_list(const std::vector<patch_mention>& patches) {
     std::wstring text;
     for (const patch_mention& patch : patches) {
         if (!text.empty()) text += L"; ";
-        text += patch.name.empty() ? std::wstring(L"a patch without a name") : L"\"" + from_wtf8(patch.name).value_or(L"?") + L"\"";
+        text += patch.name.empty() ? L"a patch without a name" : quoted_patch_name(patch.name);
         if (patch.installed) text += L" (installed on " + day_of(*patch.installed) + L")";
     }
     return text;

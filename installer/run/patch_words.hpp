@@ -8,6 +8,9 @@
 
 #include "installer/deploy/removal_summary.hpp"
 
+// `"Widescreen Fix"`: a name as the boxes quote it.
+std::wstring quoted_patch_name(const std::string& name);
+
 // `the patch "Widescreen Fix"`, or `the patch without a name` (all such count as one).
 std::wstring patch_title(const std::string& name);
 

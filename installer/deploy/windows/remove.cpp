@@ -12,10 +12,7 @@
 #include "installer/deploy/live_run.hpp"
 #include "installer/deploy/removal_plan.hpp"
 #include "installer/deploy/windows/check_system.hpp"
-#include "common/windows/file_queries.hpp"
-#include "common/windows/win_handles.hpp"
 #include "installer/deploy/windows/held_file.hpp"
-#include "installer/deploy/windows/link_check.hpp"
 #include "installer/deploy/windows/run_clock.hpp"
 #include "installer/deploy/windows/sha256_file.hpp"
 #include "installer/deploy/windows/stages.hpp"
@@ -54,28 +51,6 @@ disk_operations with_set_aside_files_deleted_through(const disk_operations& disk
         return inner(place, is_ours);
     };
     return through;
-}
-
-// The SHA-256 of the file at `path` itself: one reached through a link is
-// never judged (nor, then, its original deleted on its word).
-std::string sha256_of_own_file(const std::wstring& path) {
-    const std::wstring long_path = paths::long_path_form(path);
-    file_handle file(::CreateFileW(long_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
-                                   nullptr));
-    if (!file) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
-            throw stopped_before_change({check_problem_kind::in_use, path});
-        }
-        throw stopped_before_change({.kind = check_problem_kind::file_cannot_be_checked, .file = path,
-                                     .system_text = system_error_text(error)});
-    }
-    folder_final_paths folders;
-    if (!is_where_named(file.get(), long_path, folders)) {
-        throw stopped_before_change({check_problem_kind::linked_file, path});
-    }
-    return sha256_of_open_file(file.get(), path);
 }
 
 // Whether two files of the game hold the same bytes: the rare question of

@@ -9,6 +9,7 @@
 #include "common/windows/file_queries.hpp"
 #include "common/windows/win_handles.hpp"
 #include "installer/deploy/check_problem.hpp"
+#include "installer/deploy/windows/link_check.hpp"
 
 namespace {
 
@@ -18,16 +19,30 @@ namespace {
                                  {}, path_fault::none, 0, 0, held ? std::wstring() : system_error_text(error)});
 }
 
+file_handle open_to_read(const std::wstring& long_path, DWORD flags) {
+    return file_handle(::CreateFileW(long_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr));
+}
+
 }  // namespace
 
 std::optional<std::string> sha256_of_file(const std::wstring& path) {
-    file_handle file(::CreateFileW(paths::long_path_form(path).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const file_handle file = open_to_read(paths::long_path_form(path), 0);
     if (!file) {
         const DWORD error = ::GetLastError();
         if (is_not_found(error)) return std::nullopt;
         cannot_read(path, error);
+    }
+    return sha256_of_open_file(file.get(), path);
+}
+
+std::string sha256_of_own_file(const std::wstring& path) {
+    const std::wstring long_path = paths::long_path_form(path);
+    const file_handle file = open_to_read(long_path, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!file) cannot_read(path, ::GetLastError());
+    folder_final_paths folders;
+    if (!is_where_named(file.get(), long_path, folders)) {
+        throw stopped_before_change({check_problem_kind::linked_file, path});
     }
     return sha256_of_open_file(file.get(), path);
 }

@@ -114,6 +114,11 @@ TEST(read_installer_config, patch_name_is_an_optional_fit_string) {
     EXPECT_EQ(read_installer_config(json::parse(std::string("{") + five + R"(,"patch_name":"Widescreen Fix \u00e9"})"))
                   .patch_name,
               "Widescreen Fix \xC3\xA9");
+    // One append at a time: GCC 12 warns wrongly of overlapping copies in
+    // chains of "literal" + string.
+    std::string too_long(1, '"');
+    too_long.append(201, 'x');
+    too_long += '"';
     const std::pair<std::string, const char*> cases[] = {
         {"42", "patch_name must be a JSON string such as \"Widescreen Fix\", but it is a number"},
         {"null", "but it is a null"},
@@ -121,7 +126,7 @@ TEST(read_installer_config, patch_name_is_an_optional_fit_string) {
         {R"("")", "not empty"},
         {R"("Fix\tTwo")", "without tabs, line breaks or other control characters"},
         {R"("Fix\n")", "without tabs"},
-        {"\"" + std::string(201, 'x') + "\"", "at most 200 bytes"},
+        {too_long, "at most 200 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);

@@ -123,7 +123,7 @@ std::vector<std::wstring> numbered(const std::wstring& stem, int count) {
 removal_summary summary_of(const std::string& name, std::size_t installs, std::size_t replaced,
                            std::size_t already_restored, std::vector<patch_mention> others = {}) {
     removal_summary summary;
-    summary.removed.name = name;
+    summary.patch = name;
     summary.installs = installs;
     summary.replaced = replaced;
     summary.already_restored = already_restored;
